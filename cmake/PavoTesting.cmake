@@ -1,0 +1,30 @@
+include (GoogleTest)
+
+find_package (GTest REQUIRED)
+
+# A target that compiles against the plug-in's shared code without compiling JUCE again: JUCE's
+# modules are private to the shared-code library, so take its include paths and definitions.
+function (pavo_use_shared_code target)
+    target_include_directories (${target} PRIVATE $<TARGET_PROPERTY:Pavo,INCLUDE_DIRECTORIES>)
+    target_compile_definitions (${target} PRIVATE $<TARGET_PROPERTY:Pavo,COMPILE_DEFINITIONS>)
+    target_link_libraries (${target} PRIVATE Pavo)
+endfunction()
+
+# One test executable per area. LABELS go to every test it holds.
+function (pavo_add_test_executable name)
+    cmake_parse_arguments (ARG "" "" "SOURCES;LABELS;DEPENDS" ${ARGN})
+
+    add_executable (${name})
+    pavo_add_sources (${name} ${ARG_SOURCES})
+    pavo_use_shared_code (${name})
+    target_link_libraries (${name} PRIVATE PavoTestSupport GTest::gtest GTest::gmock)
+
+    if (ARG_DEPENDS)
+        add_dependencies (${name} ${ARG_DEPENDS})
+    endif()
+
+    gtest_discover_tests (${name}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 600)
+endfunction()

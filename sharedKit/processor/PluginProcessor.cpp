@@ -1,0 +1,464 @@
+#include "PluginProcessor.h"
+
+#include "JuceCompat.h"
+#include "NonAutomatableParameter.h"
+#include "ParameterHelpers.h"
+
+#include <sharedKit/editor/PluginEditor.h>
+
+#include <map>
+#include <vector>
+
+namespace mk::sharedKit
+{
+
+namespace
+{
+const juce::Identifier paramsType { "PARAMS" };
+const juce::Identifier dataType { "Data" };
+const juce::Identifier settingsType { "Settings" };
+const juce::Identifier idProperty { "id" };
+const juce::Identifier valueProperty { "value" };
+
+constexpr auto lastPresetTag = "lastPreset";
+constexpr std::pair<PresetLocations::Root, const char*> presetRootNames[] {
+    { PresetLocations::FACTORY, "FACTORY" },
+    { PresetLocations::USER, "USER" },
+    { PresetLocations::DESIGNER, "DESIGNER" },
+};
+
+bool floatsMatch (float a, float b) noexcept
+{
+    return approximatelyEqual (a, b);
+}
+} // namespace
+
+PluginProcessor::PluginProcessor (juce::AudioProcessorValueTreeState::ParameterLayout layout,
+                                  PresetLocations presetLocations,
+                                  TreeInitialiser initialiseData,
+                                  TreeInitialiser initialiseSettings)
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, &undoManager, paramsType, std::move (layout)),
+      presetsManager (*this, presetLocations)
+{
+    if (initialiseData)
+        initialiseData (dataTree);
+
+    if (initialiseSettings)
+        initialiseSettings (settingsTree);
+}
+
+PluginProcessor::~PluginProcessor()
+{
+    for (auto* parameter : getParameters())
+        if (auto* withID = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
+            parameters.removeParameterListener (withID->getParameterID(), this);
+}
+
+const juce::String PluginProcessor::getName() const
+{
+    return JucePlugin_Name;
+}
+
+//==============================================================================
+void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    onPrepareToPlay (sampleRate, maximumExpectedSamplesPerBlock);
+
+    const juce::dsp::ProcessSpec spec { sampleRate,
+                                        static_cast<juce::uint32> (juce::jmax (0, maximumExpectedSamplesPerBlock)),
+                                        static_cast<juce::uint32> (juce::jmax (0, getTotalNumOutputChannels())) };
+
+    const auto latency = getMaxLatencySamples (spec);
+
+    if (bypassDelay == nullptr || latency > maxBypassLatency)
+    {
+        maxBypassLatency = latency;
+        bypassDelay = std::make_unique<juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None>> (latency);
+    }
+
+    bypassDelay->prepare (spec);
+}
+
+void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    auto expected = true;
+
+    if (stateLoaded.compare_exchange_strong (expected, false))
+        reset();
+
+    onProcessBlock (buffer, midi);
+}
+
+void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    processThroughBypassDelay (buffer);
+}
+
+void PluginProcessor::processThroughBypassDelay (juce::AudioBuffer<float>& buffer) noexcept
+{
+    // A host that bypasses before preparing gets its audio back untouched.
+    if (bypassDelay == nullptr)
+        return;
+
+    const auto latency = static_cast<float> (getLatencySamples());
+
+    if (! approximatelyEqual (bypassDelay->getDelay(), latency))
+        bypassDelay->setDelay (latency);
+
+    // The line has as many channels as it was prepared for; further channels pass unchanged.
+    const auto numChannels = juce::jmin (buffer.getNumChannels(), juce::jmax (0, getTotalNumOutputChannels()));
+
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        auto* samples = buffer.getWritePointer (channel);
+
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            bypassDelay->pushSample (channel, samples[i]);
+            samples[i] = bypassDelay->popSample (channel);
+        }
+    }
+}
+
+juce::AudioProcessorEditor* PluginProcessor::createEditor()
+{
+    auto* editor = createPluginEditor();
+
+    if (editor != nullptr)
+        editor->postCreateInit();
+
+    return editor;
+}
+
+void PluginProcessor::parameterChanged (const juce::String&, float)
+{
+    presetsManager.setDirty (true);
+}
+
+void PluginProcessor::addParameterListeners()
+{
+    for (auto* parameter : getParameters())
+        if (auto* withID = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
+            parameters.addParameterListener (withID->getParameterID(), this);
+}
+
+//==============================================================================
+std::unique_ptr<juce::ParameterAttachment> PluginProcessor::createParameterAttachment (const juce::String& parameterID,
+                                                                                       std::function<void (float)> callback)
+{
+    auto* parameter = parameters.getParameter (parameterID);
+
+    if (parameter == nullptr)
+        return nullptr;
+
+    auto attachment = std::make_unique<juce::ParameterAttachment> (*parameter, std::move (callback), parameters.undoManager);
+    attachment->sendInitialUpdate();
+    return attachment;
+}
+
+std::unique_ptr<juce::AudioParameterFloat> PluginProcessor::createInternalParam()
+{
+    const auto attributes = juce::AudioParameterFloatAttributes()
+                                .withStringFromValueFunction ([] (float, int) { return juce::String ("-"); });
+
+    const juce::ParameterID id { "internal", 3 };
+    const juce::NormalisableRange<float> range { 0.0f, 1.0f, 0.0f, 1.0f };
+
+    if (isInternalParameterAutomatable (juce::PluginHostType().type, juce::PluginHostType::getPluginLoadedAs()))
+        return std::make_unique<juce::AudioParameterFloat> (id, "internal", range, 0.0f, attributes);
+
+    return std::make_unique<NonAutomatableParameter<juce::AudioParameterFloat>> (id, "internal", range, 0.0f, attributes);
+}
+
+juce::AudioParameterChoice* PluginProcessor::getChoiceParameter (const juce::String& parameterID) const
+{
+    return dynamic_cast<juce::AudioParameterChoice*> (parameters.getParameter (parameterID));
+}
+
+juce::AudioParameterBool* PluginProcessor::getBoolParameter (const juce::String& parameterID) const
+{
+    return dynamic_cast<juce::AudioParameterBool*> (parameters.getParameter (parameterID));
+}
+
+int PluginProcessor::getDefaultEditorWidth() const
+{
+    if (lastEditorWidth > 0)
+        return lastEditorWidth;
+
+    const auto stored = globalSettings.getSettings().getProperty (PluginGlobalSettings::defaultWidth, "-1").toString().getIntValue();
+    return stored < 1 ? fallbackEditorWidth : stored;
+}
+
+int PluginProcessor::getDefaultEditorHeight() const
+{
+    if (lastEditorHeight > 0)
+        return lastEditorHeight;
+
+    const auto stored = globalSettings.getSettings().getProperty (PluginGlobalSettings::defaultHeight, "-1").toString().getIntValue();
+    return stored < 1 ? fallbackEditorHeight : stored;
+}
+
+//==============================================================================
+juce::String PluginProcessor::getStateTag()
+{
+    return juce::String (JucePlugin_Name).removeCharacters (" _-:");
+}
+
+juce::String PluginProcessor::getVersionString (bool removeWhitespace) const
+{
+    juce::String version (JucePlugin_VersionString);
+
+    if (isBeta())
+    {
+        version << " beta";
+
+        if (getBetaNumber() > 0)
+            version << " " << getBetaNumber();
+    }
+
+    return removeWhitespace ? version.removeCharacters (" \n\r\t") : version;
+}
+
+juce::String PluginProcessor::getBuildDate() const
+{
+    return __DATE__;
+}
+
+juce::String PluginProcessor::getAboutText() const
+{
+    juce::String text;
+    text << JucePlugin_Name << " - " << juce::AudioProcessor::getWrapperTypeDescription (wrapperType);
+
+    if (isBeta())
+        text << " Beta";
+
+    text << " \n\n" << TRANS ("version") << " " << getVersionString (false) << "  (" << getBuildDate() << ")";
+    return text;
+}
+
+juce::XmlElement* PluginProcessor::createInfoXml() const
+{
+    auto* xml = new juce::XmlElement (getStateTag());
+    xml->setAttribute ("company", JucePlugin_Manufacturer);
+    xml->setAttribute ("version", getVersionString (false));
+    return xml;
+}
+
+std::unique_ptr<juce::XmlElement> PluginProcessor::createStateXml (bool forHost)
+{
+    auto xml = std::make_unique<juce::XmlElement> (getStateTag());
+    xml->setAttribute ("version", getVersionString (false));
+
+    if (auto params = parameters.copyState().createXml())
+        xml->addChildElement (params.release());
+
+    if (forHost)
+    {
+        if (lastEditorWidth >= 1)
+            xml->setAttribute ("pluginEditorWidth", lastEditorWidth);
+
+        if (lastEditorHeight >= 1)
+            xml->setAttribute ("pluginEditorHeight", lastEditorHeight);
+
+        if (auto settings = settingsTree.createXml())
+            xml->addChildElement (settings.release());
+
+        xml->setAttribute ("lockedParams", lockedParams.joinIntoString (";"));
+
+        const auto& presetFile = presetsManager.getCurrentPresetFile();
+
+        if (presetFile.getFullPathName().isNotEmpty())
+        {
+            const auto& locations = presetsManager.getLocations();
+
+            for (const auto& [root, name] : presetRootNames)
+            {
+                const auto& folder = locations.getFolder (root);
+
+                if (presetFile.isAChildOf (folder))
+                {
+                    auto* lastPreset = xml->createNewChildElement (lastPresetTag);
+                    lastPreset->setAttribute ("root", name);
+                    lastPreset->setAttribute ("path", presetFile.getRelativePathFrom (folder).replaceCharacter ('\\', '/'));
+                    lastPreset->setAttribute ("dirty", presetsManager.isDirty() ? "1" : "0");
+                    break;
+                }
+            }
+        }
+    }
+
+    if (dataTree.getNumProperties() > 0 || dataTree.getNumChildren() > 0)
+        if (auto data = dataTree.createXml())
+            xml->addChildElement (data.release());
+
+    return xml;
+}
+
+void PluginProcessor::restoreParameters (const juce::ValueTree& state)
+{
+    const auto& all = getParameters();
+
+    auto restore = [&state] (juce::AudioProcessorParameter* parameter)
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+
+        if (ranged == nullptr)
+            return;
+
+        const auto child = state.getChildWithProperty (idProperty, ranged->getParameterID());
+
+        if (! child.isValid() || ! child.hasProperty (valueProperty))
+            return;
+
+        const auto& range = ranged->getNormalisableRange();
+        const auto plain = static_cast<float> (child.getProperty (valueProperty).toString().getFloatValue());
+        const auto normalised = range.convertTo0to1 (range.snapToLegalValue (plain));
+
+        if (! floatsMatch (normalised, ranged->getValue()))
+            ranged->setValueNotifyingHost (normalised);
+    };
+
+    for (auto* parameter : all)
+        if (parameter->isMetaParameter())
+            restore (parameter);
+
+    for (auto* parameter : all)
+        if (! parameter->isMetaParameter())
+            restore (parameter);
+}
+
+void PluginProcessor::restoreFromXml (const juce::XmlElement& xml, bool forHost)
+{
+    if (xml.getTagName() != getStateTag())
+        return;
+
+    if (forHost)
+    {
+        lastEditorWidth = xml.getIntAttribute ("pluginEditorWidth", -1);
+        lastEditorHeight = xml.getIntAttribute ("pluginEditorHeight", -1);
+    }
+
+    if (const auto* params = xml.getChildByName (parameters.state.getType()))
+    {
+        std::vector<std::pair<juce::RangedAudioParameter*, float>> locked;
+
+        for (const auto& id : lockedParams)
+            if (auto* parameter = parameters.getParameter (id))
+                locked.emplace_back (parameter, parameter->convertFrom0to1 (parameter->getValue()));
+
+        restoreParameters (juce::ValueTree::fromXml (*params));
+
+        for (const auto& [parameter, plain] : locked)
+        {
+            parameter->beginChangeGesture();
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (parameter->getNormalisableRange().snapToLegalValue (plain)));
+            parameter->endChangeGesture();
+        }
+    }
+
+    if (const auto* data = xml.getChildByName (dataType))
+    {
+        const auto incoming = juce::ValueTree::fromXml (*data);
+        preprocessDataTree (incoming);
+        mergeValueTree (dataTree, incoming);
+    }
+
+    if (forHost)
+    {
+        if (const auto* settings = xml.getChildByName (settingsType))
+        {
+            const auto incoming = juce::ValueTree::fromXml (*settings);
+            preprocessSettingsTree (incoming);
+            mergeValueTree (settingsTree, incoming);
+        }
+    }
+
+    stateLoaded.store (true);
+}
+
+void PluginProcessor::mergeValueTree (juce::ValueTree& target, const juce::ValueTree& source, juce::UndoManager* undo)
+{
+    if (source != target && target.isValid())
+        target.copyPropertiesFrom (source, undo);
+
+    using Groups = std::map<juce::String, std::vector<juce::ValueTree>>;
+
+    auto groupChildren = [] (const juce::ValueTree& tree)
+    {
+        Groups groups;
+
+        for (const auto& child : tree)
+            groups[child.getType().toString()].push_back (child);
+
+        return groups;
+    };
+
+    const auto sourceGroups = groupChildren (source);
+    const auto targetGroups = groupChildren (target);
+
+    for (const auto& [type, targetChildren] : targetGroups)
+    {
+        const auto found = sourceGroups.find (type);
+        const auto sourceCount = found == sourceGroups.end() ? size_t { 0 } : found->second.size();
+
+        for (auto i = targetChildren.size(); i > sourceCount; --i)
+            target.removeChild (targetChildren[i - 1], undo);
+    }
+
+    for (const auto& [type, sourceChildren] : sourceGroups)
+    {
+        const auto found = targetGroups.find (type);
+        const auto targetCount = found == targetGroups.end() ? size_t { 0 } : found->second.size();
+        const auto common = std::min (targetCount, sourceChildren.size());
+
+        for (size_t i = 0; i < common; ++i)
+        {
+            auto targetChild = found->second[i];
+            mergeValueTree (targetChild, sourceChildren[i], undo);
+        }
+
+        for (auto i = common; i < sourceChildren.size(); ++i)
+            target.appendChild (sourceChildren[i].createCopy(), undo);
+    }
+}
+
+void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (auto xml = createStateXml (true))
+        copyXmlToBinary (*xml, destData);
+}
+
+void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr)
+        return;
+
+    const auto* lastPreset = xml->getChildByName (lastPresetTag);
+
+    if (lastPreset != nullptr)
+    {
+        const auto rootName = lastPreset->getStringAttribute ("root");
+
+        for (const auto& [root, name] : presetRootNames)
+            if (rootName == name)
+                presetsManager.setCurrentPresetFile (presetsManager.getLocations().getFolder (root)
+                                                         .getChildFile (lastPreset->getStringAttribute ("path")));
+    }
+
+    restoreFromXml (*xml, true);
+
+    if (lastPreset != nullptr && lastPreset->hasAttribute ("dirty"))
+        presetsManager.setDirty (lastPreset->getBoolAttribute ("dirty"));
+
+    lockedParams.clear();
+    lockedParams.addTokens (xml->getStringAttribute ("lockedParams"), ";", {});
+}
+
+} // namespace mk::sharedKit

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <sharedKit/editor/PluginEditor.h>
+#include <sharedKit/processor/PluginProcessor.h>
+
+#include "../support/TestEnvironment.h"
+
+namespace mk::test
+{
+
+/** A small product of the framework: two parameters, a latency that tests choose, and counters
+    for the calls the base makes.
+*/
+class TestProcessor : public sharedKit::PluginProcessor
+{
+public:
+    explicit TestProcessor (const sharedKit::PresetLocations& locations = makeLocations (getTestRootFolder().getChildFile ("presets")))
+        : sharedKit::PluginProcessor (createLayout(), locations, {}, {})
+    {
+    }
+
+    static sharedKit::PresetLocations makeLocations (const juce::File& root)
+    {
+        sharedKit::PresetLocations locations;
+        locations.factoryFolder = root.getChildFile ("factory");
+        locations.userFolder = root.getChildFile ("user");
+        locations.designerFolder = root.getChildFile ("designer");
+        locations.initPresetFile = locations.factoryFolder.getChildFile ("Init.mkpreset");
+        locations.fileExtension = ".mkpreset";
+        return locations;
+    }
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
+    {
+        juce::AudioProcessorValueTreeState::ParameterLayout layout;
+        layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "gain", 1 }, "Gain",
+                                                                 juce::NormalisableRange<float> (-60.0f, 0.0f), -10.0f));
+        layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "freeze", 1 }, "Freeze", false));
+        layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { "mode", 1 }, "Mode",
+                                                                  juce::StringArray { "A", "B" }, 0));
+        layout.add (createInternalParam());
+        return layout;
+    }
+
+    void releaseResources() override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    void reset() override { ++resetCount; }
+
+    juce::String getReleaseNotesUrl() const override { return "https://127.0.0.1/releaseNotes/test"; }
+    juce::String getProductPageUrl() const override { return "https://127.0.0.1/product/test"; }
+    void onPrepareToPlay (double, int) override { ++prepareCount; }
+    int getMaxLatencySamples (const juce::dsp::ProcessSpec&) override { return maxLatency; }
+    void onProcessBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override { processThroughBypassDelay (buffer); }
+    int getReleaseYear() const override { return 2025; }
+    sharedKit::PluginEditor* createPluginEditor() override { return new sharedKit::PluginEditor (*this); }
+
+    int resetCount = 0;
+    int prepareCount = 0;
+    int maxLatency = 0;
+};
+
+} // namespace mk::test

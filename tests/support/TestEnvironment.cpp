@@ -1,0 +1,56 @@
+#include "TestEnvironment.h"
+
+#include <cstdlib>
+
+namespace mk::test
+{
+
+ScopedEnvironmentVariable::ScopedEnvironmentVariable (const char* variableName, const juce::String& value)
+    : name (variableName)
+{
+    if (const auto* old = std::getenv (variableName))
+        previous = juce::String::fromUTF8 (old);
+
+    ::setenv (variableName, value.toRawUTF8(), 1);
+}
+
+ScopedEnvironmentVariable::~ScopedEnvironmentVariable()
+{
+    if (previous.has_value())
+        ::setenv (name.toRawUTF8(), previous->toRawUTF8(), 1);
+    else
+        ::unsetenv (name.toRawUTF8());
+}
+
+TemporaryFolder::TemporaryFolder()
+    : folder (getTestRootFolder().getNonexistentChildFile ("tmp", {}, false))
+{
+    folder.createDirectory();
+}
+
+TemporaryFolder::~TemporaryFolder()
+{
+    folder.deleteRecursively();
+}
+
+void pumpMessages (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMilliseconds);
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return condition();
+
+        pumpMessages (5);
+    }
+
+    return true;
+}
+
+} // namespace mk::test

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <functional>
+#include <optional>
+
+namespace mk::test
+{
+
+/** Sets an environment variable for the lifetime of the object, then restores it. */
+class ScopedEnvironmentVariable
+{
+public:
+    ScopedEnvironmentVariable (const char* name, const juce::String& value);
+    ~ScopedEnvironmentVariable();
+
+private:
+    juce::String name;
+    std::optional<juce::String> previous;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedEnvironmentVariable)
+};
+
+/** A fresh folder below the test's temporary folder, deleted with the object. */
+class TemporaryFolder
+{
+public:
+    TemporaryFolder();
+    ~TemporaryFolder();
+
+    const juce::File& get() const noexcept { return folder; }
+    juce::File getChildFile (const juce::String& path) const { return folder.getChildFile (path); }
+
+private:
+    juce::File folder;
+
+    JUCE_DECLARE_NON_COPYABLE (TemporaryFolder)
+};
+
+/** Runs the message loop of the calling (message) thread for the given time. */
+void pumpMessages (int milliseconds);
+
+/** Runs the message loop until the condition holds or the time is up; returns the condition. */
+bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMilliseconds);
+
+/** The folder every test process keeps its settings and presets in, so that no test touches the
+    user's own files.
+*/
+juce::File getTestRootFolder();
+
+} // namespace mk::test
