@@ -10,9 +10,15 @@ function (pavo_use_shared_code target)
     target_link_libraries (${target} PRIVATE Pavo)
 endfunction()
 
-# One test executable per area. LABELS go to every test it holds.
+# One test executable per area. LABELS go to every test it holds. A sanitizer build
+# (PAVO_SANITIZE=address or thread) builds and runs only the executables labelled with the name of
+# its sanitizer.
 function (pavo_add_test_executable name)
-    cmake_parse_arguments (ARG "" "" "SOURCES;LABELS;DEPENDS" ${ARGN})
+    cmake_parse_arguments (ARG "" "" "SOURCES;LABELS;DEPENDS;DEFINITIONS" ${ARGN})
+
+    if (PAVO_SANITIZE AND NOT PAVO_SANITIZE IN_LIST ARG_LABELS)
+        return()
+    endif()
 
     add_executable (${name})
     pavo_add_sources (${name} ${ARG_SOURCES})
@@ -21,6 +27,10 @@ function (pavo_add_test_executable name)
 
     if (ARG_DEPENDS)
         add_dependencies (${name} ${ARG_DEPENDS})
+    endif()
+
+    if (ARG_DEFINITIONS)
+        target_compile_definitions (${name} PRIVATE ${ARG_DEFINITIONS})
     endif()
 
     gtest_discover_tests (${name}
