@@ -33,6 +33,13 @@ TemporaryFolder::~TemporaryFolder()
     folder.deleteRecursively();
 }
 
+juce::File getArtefactsFolder()
+{
+    const juce::File folder (PAVO_TEST_ARTEFACTS_DIR);
+    folder.createDirectory();
+    return folder;
+}
+
 void pumpMessages (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);

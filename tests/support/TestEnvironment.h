@@ -49,4 +49,9 @@ bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMilli
 */
 juce::File getTestRootFolder();
 
+/** Where tests keep what a person may want to look at after a run (screenshots, exported
+    images): <build folder>/test-artefacts, kept between runs and never committed.
+*/
+juce::File getArtefactsFolder();
+
 } // namespace mk::test
