@@ -323,39 +323,42 @@ void FrequencyScale::rebuildTables (const Mapping& mapping)
 
 void FrequencyScale::publish (const Mapping& mapping) noexcept
 {
+    // Release stores (and acquire loads in loadMapping) instead of fences: a reader that sees any
+    // new field also sees the odd counter, and the thread sanitizer models them.
+    constexpr auto release = std::memory_order_release;
+
     const auto sequence = mappingSequence.load (std::memory_order_relaxed);
     mappingSequence.store (sequence + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence (std::memory_order_release);
 
-    minFrequency.store (mapping.minHz, std::memory_order_relaxed);
-    maxFrequency.store (mapping.maxHz, std::memory_order_relaxed);
-    hasLinearSegment.store (mapping.log.hasLinearSegment, std::memory_order_relaxed);
-    linearSegmentEnd.store (mapping.log.linearSegmentEnd, std::memory_order_relaxed);
-    inverseLinearSegmentEnd.store (mapping.log.inverseLinearSegmentEnd, std::memory_order_relaxed);
-    octaves.store (mapping.log.octaves, std::memory_order_relaxed);
-    inverseOctaves.store (mapping.log.inverseOctaves, std::memory_order_relaxed);
+    minFrequency.store (mapping.minHz, release);
+    maxFrequency.store (mapping.maxHz, release);
+    hasLinearSegment.store (mapping.log.hasLinearSegment, release);
+    linearSegmentEnd.store (mapping.log.linearSegmentEnd, release);
+    inverseLinearSegmentEnd.store (mapping.log.inverseLinearSegmentEnd, release);
+    octaves.store (mapping.log.octaves, release);
+    inverseOctaves.store (mapping.log.inverseOctaves, release);
 
-    mappingSequence.store (sequence + 2, std::memory_order_release);
+    mappingSequence.store (sequence + 2, release);
 }
 
 FrequencyScale::Mapping FrequencyScale::loadMapping() const noexcept
 {
+    constexpr auto acquire = std::memory_order_acquire;
+
     for (;;)
     {
-        const auto before = mappingSequence.load (std::memory_order_acquire);
+        const auto before = mappingSequence.load (acquire);
 
         if ((before & 1u) == 0)
         {
             Mapping mapping;
-            mapping.minHz = minFrequency.load (std::memory_order_relaxed);
-            mapping.maxHz = maxFrequency.load (std::memory_order_relaxed);
-            mapping.log.hasLinearSegment = hasLinearSegment.load (std::memory_order_relaxed);
-            mapping.log.linearSegmentEnd = linearSegmentEnd.load (std::memory_order_relaxed);
-            mapping.log.inverseLinearSegmentEnd = inverseLinearSegmentEnd.load (std::memory_order_relaxed);
-            mapping.log.octaves = octaves.load (std::memory_order_relaxed);
-            mapping.log.inverseOctaves = inverseOctaves.load (std::memory_order_relaxed);
-
-            std::atomic_thread_fence (std::memory_order_acquire);
+            mapping.minHz = minFrequency.load (acquire);
+            mapping.maxHz = maxFrequency.load (acquire);
+            mapping.log.hasLinearSegment = hasLinearSegment.load (acquire);
+            mapping.log.linearSegmentEnd = linearSegmentEnd.load (acquire);
+            mapping.log.inverseLinearSegmentEnd = inverseLinearSegmentEnd.load (acquire);
+            mapping.log.octaves = octaves.load (acquire);
+            mapping.log.inverseOctaves = inverseOctaves.load (acquire);
 
             if (mappingSequence.load (std::memory_order_relaxed) == before)
                 return mapping;
