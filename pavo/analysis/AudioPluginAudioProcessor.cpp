@@ -1,5 +1,7 @@
 #include "AudioPluginAudioProcessor.h"
 
+#include "ParameterIDs.h"
+
 #include <sharedKit/editor/PluginEditor.h>
 #include <sharedKit/processor/PresetFolders.h>
 
@@ -13,8 +15,16 @@ constexpr auto productName = "Pavo";
 } // namespace
 
 AudioPluginAudioProcessor::AudioPluginAudioProcessor()
-    : sharedKit::PluginProcessor (createParameterLayout(), getPresetLocations(), {}, {})
+    : sharedKit::PluginProcessor (createParameterLayout(), getPresetLocations(), {}, initialiseSettings),
+      view (settingsTree.getOrCreateChildWithName (ViewIDs::uiView, nullptr), &undoManager)
 {
+}
+
+void AudioPluginAudioProcessor::initialiseSettings (juce::ValueTree& settings)
+{
+    juce::ValueTree uiView { ViewIDs::uiView };
+    const data::UIView binding (uiView, nullptr);
+    settings.appendChild (uiView, nullptr);
 }
 
 AudioPluginAudioProcessor::~AudioPluginAudioProcessor() = default;
