@@ -274,7 +274,9 @@ private:
         if (startsWith ("<![CDATA["))
             return skipPast ("<![CDATA[", "]]>");
 
-        if (startsWith ("<!--") || startsWith ("<?"))
+        // A processing instruction inside an element sends JUCE's parser round in circles when
+        // text follows it, so only comments are skipped here.
+        if (startsWith ("<!--"))
             return skipCommentOrInstruction();
 
         return readStartTag();

@@ -14,8 +14,9 @@ namespace mk::sharedKit
     without limit) and trusts its input to be valid UTF-8; JUCE's string iteration runs past the
     end of text that is not. So the text is first decoded into valid UTF-8 and checked against the
     plain XML that JUCE itself writes: one root element, no DTD, only the predefined and numeric
-    character references, no raw '<' in attribute values, matching end tags and a bounded nesting
-    depth. Anything else is refused before JUCE's parser sees it.
+    character references, no raw '<' in attribute values, matching end tags, no processing
+    instruction inside the root (JUCE's parser loops forever on one followed by text) and a
+    bounded nesting depth. Anything else is refused before JUCE's parser sees it.
 */
 class SafeXmlParser
 {

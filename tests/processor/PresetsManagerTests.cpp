@@ -34,6 +34,7 @@ struct PresetsFixture : ::testing::Test
 {
     PresetsFixture()
     {
+        processor.addParameterListeners(); // as the plug-in entry does
         manager.addListener (&listener);
     }
 

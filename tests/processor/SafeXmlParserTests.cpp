@@ -13,13 +13,13 @@ using sharedKit::SafeXmlParser;
 
 juce::String nested (int depth)
 {
-    juce::String text;
+    std::string text;
 
     for (int i = 0; i < depth; ++i)
-        text << "<a>";
+        text += "<a>";
 
     for (int i = 0; i < depth; ++i)
-        text << "</a>";
+        text += "</a>";
 
     return text;
 }
@@ -72,7 +72,8 @@ TEST (SafeXmlParser, AcceptsTheXmlJuceWritesAndRefusesTheRest)
         { written.toString(), true },
         { written.toString (juce::XmlElement::TextFormat().singleLine()), true },
         { "<a/>", true },
-        { "<!-- c --><?pi x?>\n<a x='1' y = \"2\"><![CDATA[<b>]]><!-- <b> --><?p <b>?>&#65;&#x42;</a>trailing text", true },
+        { "<!-- c --><?pi x?>\n<a x='1' y = \"2\"><![CDATA[<b>]]><!-- <b> -->&#65;&#x42;</a>trailing text", true },
+        { "<a><?p?>text</a>", false },
         { nested (SafeXmlParser::maxNestingDepth), true },
         { nested (SafeXmlParser::maxNestingDepth + 1), false },
         { "", false },
@@ -111,7 +112,12 @@ TEST (SafeXmlParser, RefusesNestingThatWouldOverflowJucesParserBeforeParsing)
 {
     // JUCE's parser recurses per level: this depth overflows the stack if it ever gets there.
     EXPECT_EQ (SafeXmlParser::parse (nested (100000)), nullptr);
-    EXPECT_EQ (SafeXmlParser::parse ("<a>" + juce::String::repeatedString ("<b x=\"1\">", 100000)), nullptr);
+    std::string unclosed = "<a>";
+
+    for (int i = 0; i < 100000; ++i)
+        unclosed += "<b x=\"1\">";
+
+    EXPECT_EQ (SafeXmlParser::parse (unclosed), nullptr);
 }
 
 TEST (SafeXmlParser, UnwrapsJucesBinaryFormatByItsRules)

@@ -14,12 +14,17 @@ namespace mk::test
 class TestProcessor : public sharedKit::PluginProcessor
 {
 public:
-    explicit TestProcessor (const sharedKit::PresetLocations& locations = makeLocations (getTestRootFolder().getChildFile ("presets")),
+    explicit TestProcessor (const sharedKit::PresetLocations& locations = defaultLocations(),
                             TreeInitialiser initialiseData = {},
                             TreeInitialiser initialiseSettings = {},
                             juce::AudioProcessorValueTreeState::ParameterLayout layout = createLayout())
         : sharedKit::PluginProcessor (std::move (layout), locations, std::move (initialiseData), std::move (initialiseSettings))
     {
+    }
+
+    static sharedKit::PresetLocations defaultLocations()
+    {
+        return makeLocations (getTestRootFolder().getChildFile ("presets"));
     }
 
     static sharedKit::PresetLocations makeLocations (const juce::File& root)
