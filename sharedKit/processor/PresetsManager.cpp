@@ -30,11 +30,13 @@ PresetsManager::PresetsManager (PluginProcessor& ownerProcessor, const PresetLoc
     for (const auto& folder : { locations.factoryFolder, locations.userFolder, locations.designerFolder })
         if (folder != juce::File())
             folder.createDirectory();
+
+    startTimer (dirtyPollIntervalMs);
 }
 
 PresetsManager::~PresetsManager()
 {
-    cancelPendingUpdate();
+    stopTimer();
 }
 
 //==============================================================================
@@ -45,11 +47,9 @@ void PresetsManager::setDirty (bool shouldBeDirty)
 
     if (juce::MessageManager::existsAndIsCurrentThread())
         notifyDirtyListeners();
-    else
-        triggerAsyncUpdate();
 }
 
-void PresetsManager::handleAsyncUpdate()
+void PresetsManager::timerCallback()
 {
     notifyDirtyListeners();
 }

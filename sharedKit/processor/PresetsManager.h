@@ -17,7 +17,7 @@ class PluginProcessor;
     saved, the preset folders, and loading and saving presets. Message thread, except setDirty
     and isDirty.
 */
-class PresetsManager : private juce::AsyncUpdater
+class PresetsManager : private juce::Timer
 {
 public:
     class Listener
@@ -43,8 +43,9 @@ public:
     /** Notifies nobody. */
     void setCurrentPresetFile (const juce::File& file) { currentPresetFile = file; }
 
-    /** Safe on any thread, the audio thread included (hosts automate parameters there). Listeners
-        hear of the change on the message thread.
+    /** Safe on any thread, the audio thread included (hosts automate parameters there): off the
+        message thread it only writes the atomic flag, and listeners hear of the change on the
+        message thread within a poll interval.
     */
     void setDirty (bool shouldBeDirty);
     bool isDirty() const noexcept { return dirty.load(); }
@@ -91,7 +92,7 @@ public:
     void removeListener (Listener* listener) { listeners.remove (listener); }
 
 private:
-    void handleAsyncUpdate() override;
+    void timerCallback() override;
     void notifyDirtyListeners();
     bool writePreset (const juce::File& file, bool reloadAfterSave);
 
@@ -103,6 +104,9 @@ private:
     std::atomic<bool> dirty { false };
     juce::File lastSaveFolder;
     bool lastNotifiedDirty = false;
+
+    // Posting a message from the audio thread would lock the message queue; polling does not.
+    static constexpr int dirtyPollIntervalMs = 50;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetsManager)
 };
