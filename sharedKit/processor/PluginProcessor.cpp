@@ -499,7 +499,9 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     // A project file is outside input: it is parsed only when it is plain XML of bounded depth.
     const auto xml = SafeXmlParser::parseBinary (data, sizeInBytes);
 
-    if (xml == nullptr)
+    // Another product's state is ignored completely: its preset reference and locked list are
+    // not ours either.
+    if (xml == nullptr || xml->getTagName() != getStateTag())
         return;
 
     const auto* lastPreset = findChild (*xml, lastPresetTag);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace mk::sharedKit
@@ -112,6 +113,18 @@ private:
         return text.substr (start, pos - start);
     }
 
+    /** A name of an element or attribute; empty when there is none or too many different ones. */
+    std::string_view readCountedName()
+    {
+        const auto name = readName();
+
+        if (name.empty())
+            return name;
+
+        names.insert (name);
+        return names.size() <= SafeXmlParser::maxDistinctNames ? name : std::string_view();
+    }
+
     /** A predefined or numeric character reference naming a valid character. JUCE would look any
         other name up in a DTD, or take everything up to the next ';' as the name.
     */
@@ -196,7 +209,7 @@ private:
             return false;
 
         ++pos;
-        const auto name = readName();
+        const auto name = readCountedName();
 
         if (name.empty())
             return false;
@@ -218,7 +231,7 @@ private:
                 return openElements.size() <= static_cast<size_t> (SafeXmlParser::maxNestingDepth);
             }
 
-            if (readName().empty())
+            if (readCountedName().empty())
                 return false;
 
             skipWhitespace();
@@ -285,6 +298,7 @@ private:
     std::string_view text;
     size_t pos = 0;
     std::vector<std::string_view> openElements;
+    std::unordered_set<std::string_view> names;
 };
 } // namespace
 

@@ -45,6 +45,12 @@ public:
     /** True when the text is XML of the plain kind described above. */
     static bool isPlainXml (const juce::String& text);
 
+    /** JUCE keeps every element and attribute name in one sorted, process-wide pool and inserts
+        each new one in linear time: a few hundred thousand distinct names stall a restore for
+        minutes. A state of this framework uses a few dozen.
+    */
+    static constexpr size_t maxDistinctNames = 4096;
+
     /** Files larger than this are not presets of this framework. */
     static constexpr juce::int64 maxFileSizeBytes = 16 * 1024 * 1024;
 };

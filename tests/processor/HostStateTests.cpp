@@ -374,9 +374,14 @@ TEST (HostState, AnotherProductsStateChangesNothing)
     TestProcessor processor;
     processor.prepareToPlay (48000.0, 32);
     processor.setPlainValue ("gain", -5.0f);
+    processor.lockedParams = { "freeze" };
+    const auto current = processor.presetsManager.getLocations().userFolder.getChildFile ("current.mkpreset");
+    processor.presetsManager.setCurrentPresetFile (current);
 
     auto xml = stateOf (processor);
     xml->getChildByName ("PARAMS")->getChildByAttribute ("id", "gain")->setAttribute ("value", -50.0);
+    xml->setAttribute ("lockedParams", "");
+    xml->getChildByName ("lastPreset")->setAttribute ("path", "other.mkpreset");
 
     for (const auto* tag : { "Other", "pavo", "Pavo2" })
     {
@@ -384,6 +389,8 @@ TEST (HostState, AnotherProductsStateChangesNothing)
         processor.setState (toChunk (*xml));
         processor.restoreFromXml (*xml, false);
         EXPECT_EQ (processor.getPlainValue ("gain"), -5.0f) << tag;
+        EXPECT_EQ (processor.lockedParams, juce::StringArray ("freeze")) << tag;
+        EXPECT_EQ (processor.presetsManager.getCurrentPresetFile(), current) << tag;
     }
 
     juce::AudioBuffer<float> buffer (2, 32);

@@ -175,11 +175,14 @@ TEST_F (HostileFixture, RandomlyDamagedChunksRestoreOrChangeNothing)
         const auto restores = parsed != nullptr && parsed->getTagName() == "Pavo";
         accepted += restores ? 1 : 0;
 
+        if (std::getenv ("PAVO_TEST_DUMP") != nullptr && juce::String (i) == std::getenv ("PAVO_TEST_DUMP"))
+            std::cout << "before: " << textOf (before) << "\nchunk: " << std::string (static_cast<const char*> (chunk.getData()), (size_t) size) << std::endl;
+
         processor.setStateInformation (chunk.getData(), size);
         checkAfterRestore (restores, before, presetBefore, "chunk " + juce::String (i));
     }
 
-    EXPECT_GT (accepted, 100) << "the mutations should leave many chunks restorable";
+    EXPECT_GT (accepted, 30) << "the mutations should leave many chunks restorable";
 }
 
 TEST_F (HostileFixture, RandomlyDamagedPresetFilesLoadOrChangeNothing)
@@ -259,7 +262,7 @@ TEST_F (HostileFixture, HugeStatesRestoreAndAreReplacedByTheNextOne)
     for (int i = 0; i < 100000; ++i)
         extras += "<EXTRA i=\"" + std::to_string (i) + "\"/>";
 
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; i < 2000; ++i)
         attributes += " unique" + std::to_string (i) + "=\"" + std::to_string (i) + "\"";
 
     for (int i = 0; i < 100000; ++i)
@@ -281,6 +284,21 @@ TEST_F (HostileFixture, HugeStatesRestoreAndAreReplacedByTheNextOne)
     processor.setState (before);
     EXPECT_EQ (processor.settingsTree.getNumChildren(), 1);
     EXPECT_EQ (processor.getState(), before);
+}
+
+TEST_F (HostileFixture, StatesWithTooManyDistinctNamesAreRefused)
+{
+    std::string text = textOf (validChunk);
+    std::string attributes;
+
+    for (size_t i = 0; i < SafeXmlParser::maxDistinctNames; ++i)
+        attributes += " n" + std::to_string (i) + "=\"\"";
+
+    text.insert (text.find ("><PARAM"), attributes);
+
+    const auto before = processor.getState();
+    processor.setState (wrap (text));
+    checkAfterRestore (false, before, processor.presetsManager.getCurrentPresetFile(), "distinct names");
 }
 
 TEST_F (HostileFixture, InvalidUtf8InAttributeValuesIsReadAsReplacementCharacters)

@@ -120,6 +120,26 @@ TEST (SafeXmlParser, RefusesNestingThatWouldOverflowJucesParserBeforeParsing)
     EXPECT_EQ (SafeXmlParser::parse (unclosed), nullptr);
 }
 
+TEST (SafeXmlParser, RefusesMoreDistinctNamesThanAStateUses)
+{
+    // Element names "a", "n1", "n2"...; or "a", "b" and attribute names "n1", "n2"...
+    const auto withNames = [] (size_t count, bool asElements)
+    {
+        std::string text = "<a>";
+
+        for (size_t i = 1; i < (asElements ? count : count - 1); ++i)
+            text += asElements ? "<n" + std::to_string (i) + "/>" : "<b n" + std::to_string (i) + "=\"\"/>";
+
+        return text + "</a>";
+    };
+
+    for (const auto asElements : { true, false })
+    {
+        EXPECT_TRUE (SafeXmlParser::isPlainXml (withNames (SafeXmlParser::maxDistinctNames, asElements)));
+        EXPECT_FALSE (SafeXmlParser::isPlainXml (withNames (SafeXmlParser::maxDistinctNames + 1, asElements)));
+    }
+}
+
 TEST (SafeXmlParser, UnwrapsJucesBinaryFormatByItsRules)
 {
     juce::MemoryBlock chunk;
