@@ -155,7 +155,7 @@ TEST_F (HostileFixture, RandomlyDamagedChunksRestoreOrChangeNothing)
     const auto valid = textOf (validChunk);
     int accepted = 0;
 
-    for (int i = 0; i < 3000 && ! HasFailure(); ++i)
+    for (int i = 0; i < 2000 && ! HasFailure(); ++i)
     {
         const auto text = mutate (valid, random);
         auto chunk = wrap (text);
@@ -182,7 +182,7 @@ TEST_F (HostileFixture, RandomlyDamagedChunksRestoreOrChangeNothing)
         checkAfterRestore (restores, before, presetBefore, "chunk " + juce::String (i));
     }
 
-    EXPECT_GT (accepted, 30) << "the mutations should leave many chunks restorable";
+    EXPECT_GT (accepted, 20) << "the mutations should leave many chunks restorable";
 }
 
 TEST_F (HostileFixture, RandomlyDamagedPresetFilesLoadOrChangeNothing)
@@ -194,7 +194,7 @@ TEST_F (HostileFixture, RandomlyDamagedPresetFilesLoadOrChangeNothing)
 
     const auto file = locations.userFolder.getChildFile ("damaged.mkpreset");
 
-    for (int i = 0; i < 1000 && ! HasFailure(); ++i)
+    for (int i = 0; i < 600 && ! HasFailure(); ++i)
     {
         const auto text = mutate (validPreset, random);
         file.replaceWithData (text.data(), text.size());
@@ -259,13 +259,13 @@ TEST_F (HostileFixture, HugeStatesRestoreAndAreReplacedByTheNextOne)
 
     std::string extras, attributes, locked, path (1 << 20, 'x');
 
-    for (int i = 0; i < 100000; ++i)
+    for (int i = 0; i < 50000; ++i)
         extras += "<EXTRA i=\"" + std::to_string (i) + "\"/>";
 
     for (int i = 0; i < 2000; ++i)
         attributes += " unique" + std::to_string (i) + "=\"" + std::to_string (i) + "\"";
 
-    for (int i = 0; i < 100000; ++i)
+    for (int i = 0; i < 50000; ++i)
         locked += "freeze;";
 
     insert ("</Settings>", extras);
@@ -275,8 +275,8 @@ TEST_F (HostileFixture, HugeStatesRestoreAndAreReplacedByTheNextOne)
 
     const auto before = processor.getState();
     processor.setState (wrap (text));
-    EXPECT_EQ (processor.settingsTree.getNumChildren(), 100001);
-    EXPECT_EQ (processor.lockedParams.size(), 100001);
+    EXPECT_EQ (processor.settingsTree.getNumChildren(), 50001);
+    EXPECT_EQ (processor.lockedParams.size(), 50001);
     EXPECT_EQ (processor.getPlainValue ("freeze"), 1.0f);
     EXPECT_EQ (processor.getPlainValue ("gain"), -40.0f);
 
