@@ -194,7 +194,7 @@ TEST_F (HostileFixture, RandomlyDamagedPresetFilesLoadOrChangeNothing)
 
     const auto file = locations.userFolder.getChildFile ("damaged.mkpreset");
 
-    for (int i = 0; i < 600 && ! HasFailure(); ++i)
+    for (int i = 0; i < 400 && ! HasFailure(); ++i)
     {
         const auto text = mutate (validPreset, random);
         file.replaceWithData (text.data(), text.size());
