@@ -1,0 +1,245 @@
+#include "EditorTestSupport.h"
+
+#include <sharedKit/editor/PlatformWindowing.h>
+#include <sharedKit/editor/PluginMoveDetector.h>
+
+#include <gtest/gtest.h>
+
+namespace mk::test
+{
+
+using sharedKit::PluginMoveDetector;
+
+namespace
+{
+struct RecordingListener : public PluginMoveDetector::Listener
+{
+    void pluginWindowMoved (PluginMoveDetector&) override { ++moves; }
+    void hostFocusChanged (PluginMoveDetector&, bool otherProcessInForeground) override { focusReports.push_back (otherProcessInForeground); }
+    void retinaDisplayChanged (PluginMoveDetector&, bool isRetina) override { retinaReports.push_back (isRetina); }
+
+    int moves = 0;
+    std::vector<bool> focusReports;
+    std::vector<bool> retinaReports;
+};
+
+// A system whose answers the test sets: which process is in front, and a desktop whose right
+// part (x >= 1000) is a display of the given scale while the rest is at scale 1.
+struct FakeSystem
+{
+    PluginMoveDetector::SystemQueries queries()
+    {
+        return { [this] { return inFront; },
+                 [this] (juce::Rectangle<int> area) -> std::optional<double>
+                 {
+                     return area.getCentreX() >= 1000 ? rightDisplayScale : 1.0;
+                 } };
+    }
+
+    bool inFront = true;
+    double rightDisplayScale = 2.0;
+};
+
+void moveWindowTo (juce::Component& window, juce::Point<int> position)
+{
+    window.setTopLeftPosition (position);
+    pumpMessages (100);
+}
+} // namespace
+
+TEST (PluginMoveDetector, EvenIntegerScalesOfAtLeastTwoAreRetina)
+{
+    const std::pair<double, bool> cases[] = {
+        { 0.0, false }, { 1.0, false }, { 1.5, false }, { 2.0, true }, { 2.5, false },
+        { 3.0, false }, { 4.0, true }, { 6.0, true }, { -2.0, false }, { 2.0000001, false },
+    };
+
+    for (const auto& [scale, expected] : cases)
+        EXPECT_EQ (sharedKit::isEvenIntegerScale (scale), expected) << "scale " << scale;
+}
+
+TEST (PluginMoveDetector, RetinaTestCombinesDisplayScaleWithTheComponentsOwnScale)
+{
+    struct Case
+    {
+        std::optional<double> displayScale;
+        float componentScale;
+        bool expected;
+    };
+
+    const Case cases[] = {
+        { 2.0, 1.0f, true },
+        { 1.0, 2.0f, true },
+        { 4.0, 0.5f, true },
+        { 1.5, 1.0f, false },
+        { 3.0, 1.0f, false },
+        { 2.0, 1.5f, false },
+        { std::nullopt, 2.0f, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::Component component;
+        component.setBounds (0, 0, 100, 100);
+        component.setTransform (juce::AffineTransform::scale (c.componentScale));
+
+        const auto lookup = [&c] (juce::Rectangle<int>) { return c.displayScale; };
+        EXPECT_EQ (sharedKit::isOnRetinaDisplay (component, lookup), c.expected)
+            << "display " << c.displayScale.value_or (-1.0) << ", component " << c.componentScale;
+    }
+}
+
+TEST (PluginMoveDetector, FocusChangesAreReportedOnceEach)
+{
+    FakeSystem system;
+    juce::Component editor;
+    PluginMoveDetector detector (editor, system.queries());
+    EXPECT_TRUE (detector.isThisProcessInFront()) << "the first check runs in the constructor";
+
+    RecordingListener listener;
+    detector.addListener (&listener);
+
+    system.inFront = false;
+    detector.timerCallback();
+    detector.timerCallback();
+    system.inFront = true;
+    detector.timerCallback();
+    detector.timerCallback();
+
+    EXPECT_EQ (listener.focusReports, (std::vector<bool> { true, false }));
+    detector.removeListener (&listener);
+}
+
+TEST (PluginMoveDetector, MovesCountOnlyWhileThisProcessIsInFront)
+{
+    FakeSystem system;
+    system.rightDisplayScale = 1.0;
+    TestWindow window ({ 100, 100, 300, 200 });
+    ASSERT_TRUE (window.waitUntilMapped());
+
+    PluginMoveDetector detector (window, system.queries());
+    RecordingListener listener;
+    detector.addListener (&listener);
+    detector.timerCallback();
+    const auto movesBefore = listener.moves;
+
+    detector.timerCallback();
+    EXPECT_EQ (listener.moves, movesBefore) << "no move without a move";
+
+    system.inFront = false;
+    moveWindowTo (window, { 150, 130 });
+    detector.timerCallback();
+    EXPECT_EQ (listener.moves, movesBefore) << "another program is in front";
+
+    system.inFront = true;
+    detector.timerCallback();
+    EXPECT_EQ (listener.moves, movesBefore + 1) << "the move shows once the host is back in front";
+
+    detector.timerCallback();
+    EXPECT_EQ (listener.moves, movesBefore + 1);
+    detector.removeListener (&listener);
+}
+
+TEST (PluginMoveDetector, DraggingOntoA2xDisplayReportsEveryMoveAndOneRetinaChange)
+{
+    FakeSystem system;
+    TestWindow window ({ 100, 100, 300, 200 });
+    ASSERT_TRUE (window.waitUntilMapped());
+
+    PluginMoveDetector detector (window, system.queries());
+    RecordingListener listener;
+    detector.addListener (&listener);
+    EXPECT_EQ (listener.retinaReports, (std::vector<bool> { false })) << "registration tells the current state";
+
+    for (int x = 500; x <= 1300; x += 200)
+    {
+        const auto movesBefore = listener.moves;
+        moveWindowTo (window, { x, 100 });
+        detector.timerCallback();
+        EXPECT_EQ (listener.moves, movesBefore + 1) << "at x " << x;
+    }
+
+    EXPECT_EQ (listener.retinaReports, (std::vector<bool> { false, true }));
+    EXPECT_TRUE (detector.isRetinaDisplay());
+
+    RecordingListener lateListener;
+    detector.addListener (&lateListener);
+    EXPECT_EQ (lateListener.retinaReports, (std::vector<bool> { true }));
+
+    detector.removeListener (&lateListener);
+    detector.removeListener (&listener);
+}
+
+TEST (PluginMoveDetector, DisplaysAt150Or300PercentAreNotRetina)
+{
+    for (const auto scale : { 1.5, 3.0 })
+    {
+        FakeSystem system;
+        system.rightDisplayScale = scale;
+        TestWindow window ({ 100, 100, 300, 200 });
+        ASSERT_TRUE (window.waitUntilMapped());
+
+        PluginMoveDetector detector (window, system.queries());
+        RecordingListener listener;
+        detector.addListener (&listener);
+        moveWindowTo (window, { 1300, 100 });
+        detector.timerCallback();
+
+        EXPECT_EQ (listener.retinaReports, (std::vector<bool> { false })) << "scale " << scale;
+        detector.removeListener (&listener);
+    }
+}
+
+TEST (PluginMoveDetector, EditorBuiltBeforeTheHostPlacesItIsWatchedInItsWindow)
+{
+    // Hosts construct the editor first and put it into their window afterwards: the detector must
+    // then watch that window, not the editor it first found on its own.
+    FakeSystem system;
+    juce::Component editor;
+    editor.setBounds (0, 0, 200, 100);
+    PluginMoveDetector detector (editor, system.queries());
+    RecordingListener listener;
+    detector.addListener (&listener);
+    detector.timerCallback();
+    EXPECT_EQ (listener.moves, 0);
+
+    TestWindow hostWindow ({ 200, 150, 300, 200 });
+    hostWindow.addAndMakeVisible (editor);
+    ASSERT_TRUE (hostWindow.waitUntilMapped());
+    detector.timerCallback();
+    EXPECT_EQ (listener.moves, 1);
+
+    moveWindowTo (hostWindow, { 1200, 150 });
+    detector.timerCallback();
+    EXPECT_EQ (listener.moves, 2);
+    EXPECT_EQ (listener.retinaReports, (std::vector<bool> { false, true }));
+
+    hostWindow.removeChildComponent (&editor);
+    detector.removeListener (&listener);
+}
+
+TEST (PluginMoveDetector, ForegroundQueryComparesTheActiveWindowsProcessWithOurs)
+{
+    TestWindow ours ({ 100, 100, 300, 200 });
+    TestWindow foreign ({ 500, 100, 300, 200 });
+    ASSERT_TRUE (ours.waitUntilMapped());
+    ASSERT_TRUE (foreign.waitUntilMapped());
+
+    // Stands for another program's window: the window manager reads the owner from this property.
+    const auto foreignWindowId = juce::String::toHexString ((juce::pointer_sized_int) foreign.getPeer()->getNativeHandle());
+    juce::ChildProcess xprop;
+    ASSERT_TRUE (xprop.start (juce::StringArray { "xprop", "-id", "0x" + foreignWindowId,
+                                                  "-f", "_NET_WM_PID", "32c", "-set", "_NET_WM_PID", "1" }));
+    ASSERT_TRUE (xprop.waitForProcessToFinish (5000));
+    ASSERT_EQ (xprop.getExitCode(), 0u);
+
+    foreign.toFront (true);
+    EXPECT_TRUE (pumpMessagesUntil ([] { return ! sharedKit::platform::isThisProcessInForeground(); }, 3000))
+        << "another process's window in front";
+
+    ours.toFront (true);
+    EXPECT_TRUE (pumpMessagesUntil ([] { return sharedKit::platform::isThisProcessInForeground(); }, 3000))
+        << "our own window in front";
+}
+
+} // namespace mk::test
