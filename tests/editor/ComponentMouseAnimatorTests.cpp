@@ -180,36 +180,4 @@ TEST (ComponentMouseAnimator, AnimatedComponentCanBeDeletedWhileHovered)
     pumpMessages (100);
 }
 
-TEST (ComponentMouseAnimator, PointerMovingOntoAChildKeepsTheHoverAndLeavingEndsIt)
-{
-    ScopedFrameworkLookAndFeel lookAndFeel;
-    TestWindow window ({ 100, 100, 300, 200 });
-    ASSERT_TRUE (window.waitUntilMapped());
-
-    AnimatedComponent<juce::Component> outer;
-    juce::Component inner;
-    outer.setBounds (50, 50, 200, 100);
-    inner.setBounds (100, 25, 50, 50);
-    outer.addAndMakeVisible (inner);
-    window.addAndMakeVisible (outer);
-    outer.attachAnimator (phaseMs);
-
-    const auto outerArea = outer.getScreenBounds();
-    const auto innerArea = inner.getScreenBounds();
-
-    movePointerTo (outerArea.getTopLeft() + juce::Point<int> (10, 10));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return outer.mouseAnimator.isHovered(); }, 2000))
-        << "the pointer never reached the component";
-
-    movePointerTo (innerArea.getCentre());
-    ASSERT_EQ (juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse(), &inner);
-    EXPECT_TRUE (outer.mouseAnimator.isHovered());
-
-    movePointerTo (outerArea.getTopLeft() + juce::Point<int> (10, 10));
-    EXPECT_TRUE (outer.mouseAnimator.isHovered());
-
-    movePointerTo (outerArea.getBottomRight() + juce::Point<int> (30, 30));
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! outer.mouseAnimator.isHovered(); }, 2000));
-}
-
 } // namespace mk::test

@@ -144,8 +144,11 @@ TEST (ComponentVisibilityObserver, DeletedComponentReportsFalseOnceThenNothing)
     EXPECT_EQ (reports.values, (std::vector<bool> { true, false }));
 }
 
-TEST (ComponentVisibilityObserver, HidingWhileMinimisedRepeatsFalse)
+TEST (ComponentVisibilityObserver, SameValueMayBeReportedTwiceInARow)
 {
+    // Minimising is seen by the window poll and, depending on the window system, by the component
+    // watch as well; hiding the component while minimised is seen by the watch. Either way false
+    // is reported more than once, and never true while the window is minimised.
     WindowWithContent ui;
     ComponentVisibilityObserver observer (ui.content);
     Reports reports (observer);
@@ -153,11 +156,11 @@ TEST (ComponentVisibilityObserver, HidingWhileMinimisedRepeatsFalse)
 
     ui.window.getPeer()->setMinimised (true);
     ASSERT_TRUE (reports.settlesOn (false));
-    const auto reportsBefore = reports.values.size();
-
     ui.content.setVisible (false);
-    ASSERT_EQ (reports.values.size(), reportsBefore + 1);
-    EXPECT_FALSE (reports.values.back());
+    pumpMessages (150);
+
+    ASSERT_GE (reports.values.size(), 3u);
+    EXPECT_TRUE (std::all_of (reports.values.begin() + 1, reports.values.end(), [] (bool visible) { return ! visible; }));
 }
 
 } // namespace mk::test

@@ -57,13 +57,56 @@ juce::MouseEvent makeMouseEvent (juce::Component& component)
              false };
 }
 
-void movePointerTo (juce::Point<int> screenPosition)
+namespace
 {
-    juce::Desktop::setMousePosition (screenPosition);
-    pumpMessagesUntil ([screenPosition]
-                       { return juce::Desktop::getMousePosition() == screenPosition; },
-                       1000);
+// What lies under a screen point in the component's window, found without asking the window
+// system (every question to it may hold back the events JUCE is waiting for).
+juce::Component* findComponentUnder (juce::Component& topLevel, juce::Point<int> screenPosition)
+{
+    const auto local = topLevel.getLocalPoint (nullptr, screenPosition);
+
+    if (! topLevel.getLocalBounds().contains (local))
+        return nullptr;
+
+    for (int i = topLevel.getNumChildComponents(); --i >= 0;)
+    {
+        auto* child = topLevel.getChildComponent (i);
+
+        if (auto* found = child->getComponentAt (child->getLocalPoint (&topLevel, local)))
+            return found;
+    }
+
+    return &topLevel;
+}
+} // namespace
+
+void movePointerTo (juce::Component& component, juce::Point<int> localPosition)
+{
+    auto* topLevel = component.getTopLevelComponent();
+    auto* peer = topLevel->getPeer();
+    jassert (peer != nullptr);
+
+    // Window managers settle a new window's place after JUCE first asks for it.
     pumpMessages (50);
+
+    // A pointer that does not move sends no event, and components that appeared under it since
+    // its last move would not know that it is over them: always arrive with a move.
+    const auto target = component.localPointToGlobal (localPosition);
+
+    for (const auto position : { target + juce::Point<int> (1, 1), target })
+    {
+        juce::Desktop::setMousePosition (position);
+
+        // JUCE sends the move without flushing it; a query of the window flushes it, and the
+        // platform layer makes sure the resulting event is handled.
+        pumpMessagesUntil ([position, topLevel, peer]
+                           {
+                               sharedKit::platform::isWindowShowing (*peer);
+                               return juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse()
+                                   == findComponentUnder (*topLevel, position);
+                           },
+                           2000);
+    }
 }
 
 juce::Image renderComponent (juce::Component& component)

@@ -12,6 +12,11 @@ namespace mk::test
 /** Holds the framework look-and-feel as JUCE's default, as an open editor does. */
 using ScopedFrameworkLookAndFeel = juce::SharedResourcePointer<sharedKit::PluginEditor::DefaultPluginLookAndFeel>;
 
+/** Where tests that move the pointer put their windows: no other test uses this part of the
+    screen, so no other test's window can lie under the pointer.
+*/
+const juce::Rectangle<int> pointerTestArea { 100, 700, 300, 200 };
+
 /** A real top-level window on the (virtual) desktop, managed by the window manager. */
 class TestWindow : public juce::Component
 {
@@ -31,8 +36,10 @@ private:
 /** A mouse event on the component; the animators only count events, they do not read them. */
 juce::MouseEvent makeMouseEvent (juce::Component& component);
 
-/** Moves the real pointer (the virtual display's) and lets JUCE see the move. */
-void movePointerTo (juce::Point<int> screenPosition);
+/** Moves the real pointer (the virtual display's) to a point of the component and lets JUCE see
+    the move.
+*/
+void movePointerTo (juce::Component& component, juce::Point<int> localPosition);
 
 /** An ARGB image of the component, drawn with its look-and-feel. */
 juce::Image renderComponent (juce::Component& component);

@@ -37,7 +37,7 @@ struct StatusStripTest : public ::testing::Test
     ScopedFrameworkLookAndFeel lookAndFeel;
     bool inFront = true;
     TooltipDisplayComponent strip { [this] { return inFront; } };
-    TestWindow window { { 100, 100, 400, 200 } };
+    TestWindow window { pointerTestArea.withSize (400, 200) };
     TipComponent tipped;
     TipComponent other;
 
@@ -53,7 +53,8 @@ struct StatusStripTest : public ::testing::Test
 
     void hover (juce::Component& component)
     {
-        movePointerTo (component.getScreenBounds().getCentre());
+        window.toFront (false);
+        movePointerTo (component, component.getLocalBounds().getCentre());
         strip.timerCallback();
     }
 };
