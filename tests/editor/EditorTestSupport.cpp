@@ -80,33 +80,46 @@ juce::Component* findComponentUnder (juce::Component& topLevel, juce::Point<int>
 }
 } // namespace
 
-void movePointerTo (juce::Component& component, juce::Point<int> localPosition)
+bool movePointerTo (juce::Component& component, juce::Point<int> localPosition)
 {
     auto* topLevel = component.getTopLevelComponent();
     auto* peer = topLevel->getPeer();
-    jassert (peer != nullptr);
+
+    if (peer == nullptr)
+        return false;
 
     // Window managers settle a new window's place after JUCE first asks for it.
     pumpMessages (50);
-
-    // A pointer that does not move sends no event, and components that appeared under it since
-    // its last move would not know that it is over them: always arrive with a move.
     const auto target = component.localPointToGlobal (localPosition);
 
-    for (const auto position : { target + juce::Point<int> (1, 1), target })
+    const auto arriveAt = [topLevel, peer] (juce::Point<int> position)
     {
         juce::Desktop::setMousePosition (position);
 
         // JUCE sends the move without flushing it; a query of the window flushes it, and the
         // platform layer makes sure the resulting event is handled.
-        pumpMessagesUntil ([position, topLevel, peer]
-                           {
-                               sharedKit::platform::isWindowShowing (*peer);
-                               return juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse()
-                                   == findComponentUnder (*topLevel, position);
-                           },
-                           2000);
+        return pumpMessagesUntil ([position, topLevel, peer]
+                                  {
+                                      sharedKit::platform::isWindowShowing (*peer);
+                                      return juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse()
+                                          == findComponentUnder (*topLevel, position);
+                                  },
+                                  2000);
+    };
+
+    // A pointer that does not move sends no event, and components that appeared under it since
+    // its last move would not know that it is over them: always arrive with a move. Windows of
+    // tests running beside this one may be placed over ours by the window manager, so raise ours
+    // and try again.
+    for (int attempt = 0; attempt < 5; ++attempt)
+    {
+        topLevel->toFront (false);
+
+        if (arriveAt (target + juce::Point<int> (1, 1)) && arriveAt (target))
+            return true;
     }
+
+    return false;
 }
 
 juce::Image renderComponent (juce::Component& component)

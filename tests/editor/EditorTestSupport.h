@@ -37,9 +37,9 @@ private:
 juce::MouseEvent makeMouseEvent (juce::Component& component);
 
 /** Moves the real pointer (the virtual display's) to a point of the component and lets JUCE see
-    the move.
+    the move; false when JUCE never saw it.
 */
-void movePointerTo (juce::Component& component, juce::Point<int> localPosition);
+[[nodiscard]] bool movePointerTo (juce::Component& component, juce::Point<int> localPosition);
 
 /** An ARGB image of the component, drawn with its look-and-feel. */
 juce::Image renderComponent (juce::Component& component);

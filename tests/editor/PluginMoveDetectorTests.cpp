@@ -39,12 +39,26 @@ struct FakeSystem
     double rightDisplayScale = 2.0;
 };
 
-// The detector's own timer runs while messages are pumped, so a move may be reported before the
-// test's own check: tests count moves from the listener, not from their own ticks.
-void moveWindowTo (juce::Component& window, juce::Point<int> position)
+// Moves the window and waits until the window manager has settled it. Meanwhile the detector's own
+// timer keeps running, and the window passes through places the window manager reports late:
+// another process counts as in front until then, so that only the test's own checks see moves.
+void moveWindowTo (FakeSystem& system, juce::Component& window, juce::Point<int> position)
 {
+    system.inFront = false;
     window.setTopLeftPosition (position);
-    pumpMessages (100);
+
+    auto last = window.getScreenPosition();
+    int unchangedChecks = 0;
+
+    for (int i = 0; i < 40 && unchangedChecks < 3; ++i)
+    {
+        pumpMessages (50);
+        const auto now = window.getScreenPosition();
+        unchangedChecks = now == last ? unchangedChecks + 1 : 0;
+        last = now;
+    }
+
+    system.inFront = true;
 }
 } // namespace
 
@@ -127,8 +141,8 @@ TEST (PluginMoveDetector, MovesCountOnlyWhileThisProcessIsInFront)
     detector.timerCallback();
     EXPECT_EQ (listener.moves, movesBefore) << "no move without a move";
 
+    moveWindowTo (system, window, { 150, 130 });
     system.inFront = false;
-    moveWindowTo (window, { 150, 130 });
     detector.timerCallback();
     EXPECT_EQ (listener.moves, movesBefore) << "another program is in front";
 
@@ -155,9 +169,9 @@ TEST (PluginMoveDetector, DraggingOntoA2xDisplayReportsEveryMoveAndOneRetinaChan
     for (int x = 500; x <= 1300; x += 200)
     {
         const auto movesBefore = listener.moves;
-        moveWindowTo (window, { x, 100 });
+        moveWindowTo (system, window, { x, 100 });
         detector.timerCallback();
-        EXPECT_GT (listener.moves, movesBefore) << "at x " << x;
+        EXPECT_EQ (listener.moves, movesBefore + 1) << "at x " << x;
     }
 
     EXPECT_EQ (listener.retinaReports, (std::vector<bool> { false, true }));
@@ -183,7 +197,7 @@ TEST (PluginMoveDetector, DisplaysAt150Or300PercentAreNotRetina)
         PluginMoveDetector detector (window, system.queries());
         RecordingListener listener;
         detector.addListener (&listener);
-        moveWindowTo (window, { 1300, 100 });
+        moveWindowTo (system, window, { 1300, 100 });
         detector.timerCallback();
 
         EXPECT_EQ (listener.retinaReports, (std::vector<bool> { false })) << "scale " << scale;
@@ -212,9 +226,9 @@ TEST (PluginMoveDetector, EditorBuiltBeforeTheHostPlacesItIsWatchedInItsWindow)
     const auto movesOnceShown = listener.moves;
     EXPECT_GE (movesOnceShown, 1) << "the host's window was never found";
 
-    moveWindowTo (hostWindow, { 1200, 150 });
+    moveWindowTo (system, hostWindow, { 1200, 150 });
     detector.timerCallback();
-    EXPECT_GT (listener.moves, movesOnceShown);
+    EXPECT_EQ (listener.moves, movesOnceShown + 1);
     EXPECT_EQ (listener.retinaReports, (std::vector<bool> { false, true }));
 
     hostWindow.removeChildComponent (&editor);

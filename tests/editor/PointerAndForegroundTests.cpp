@@ -32,18 +32,18 @@ TEST (ComponentMouseAnimator, PointerMovingOntoAChildKeepsTheHoverAndLeavingEnds
     window.addAndMakeVisible (outer);
     outer.attachAnimator (phaseMs);
 
-    movePointerTo (outer, { 10, 10 });
+    ASSERT_TRUE (movePointerTo (outer, { 10, 10 }));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return outer.mouseAnimator.isHovered(); }, 2000))
         << "the pointer never reached the component";
 
-    movePointerTo (inner, { 25, 25 });
+    ASSERT_TRUE (movePointerTo (inner, { 25, 25 }));
     ASSERT_EQ (juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse(), &inner);
     EXPECT_TRUE (outer.mouseAnimator.isHovered());
 
-    movePointerTo (outer, { 10, 10 });
+    ASSERT_TRUE (movePointerTo (outer, { 10, 10 }));
     EXPECT_TRUE (outer.mouseAnimator.isHovered());
 
-    movePointerTo (outer, { outer.getWidth() + 20, outer.getHeight() / 2 });
+    ASSERT_TRUE (movePointerTo (outer, { outer.getWidth() + 20, outer.getHeight() / 2 }));
     EXPECT_TRUE (pumpMessagesUntil ([&] { return ! outer.mouseAnimator.isHovered(); }, 2000));
 }
 

@@ -54,7 +54,7 @@ struct StatusStripTest : public ::testing::Test
     void hover (juce::Component& component)
     {
         window.toFront (false);
-        movePointerTo (component, component.getLocalBounds().getCentre());
+        ASSERT_TRUE (movePointerTo (component, component.getLocalBounds().getCentre()));
         strip.timerCallback();
     }
 };
