@@ -124,13 +124,13 @@ bool isThisProcessInForeground()
 
 bool isWindowShowing (juce::ComponentPeer& peer)
 {
-    if (! peer.getComponent().isVisible() || peer.isMinimised())
+    if (! peer.getComponent().isVisible())
         return false;
 
     const auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
 
     if (windowSystem == nullptr || windowSystem->getDisplay() == nullptr)
-        return true;
+        return ! peer.isMinimised();
 
     auto* display = windowSystem->getDisplay();
     const auto window = (::Window) (juce::pointer_sized_uint) peer.getNativeHandle();
@@ -138,10 +138,12 @@ bool isWindowShowing (juce::ComponentPeer& peer)
     const ScopedErrorTrap errorTrap (display);
     XWindowAttributes attributes {};
 
+    // Both questions wait for the server's answer.
+    const auto minimised = peer.isMinimised();
     const auto known = juce::X11Symbols::getInstance()->xGetWindowAttributes (display, window, &attributes) != 0;
     wakeEventLoopIfEventsAreQueued (display, window);
 
-    return known && attributes.map_state == IsViewable;
+    return ! minimised && known && attributes.map_state == IsViewable;
 }
 
 } // namespace mk::sharedKit::platform
