@@ -1,5 +1,7 @@
 #include "PluginEditor.h"
 
+#include "DefaultPluginLookAndFeel.h"
+
 #include <sharedKit/processor/PluginProcessor.h>
 
 namespace mk::sharedKit

@@ -11,6 +11,9 @@ class PluginProcessor;
 class PluginEditor : public juce::AudioProcessorEditor
 {
 public:
+    /** The process-wide framework look-and-feel (see DefaultPluginLookAndFeel.h). */
+    struct DefaultPluginLookAndFeel;
+
     explicit PluginEditor (PluginProcessor& processor);
     ~PluginEditor() override;
 
@@ -18,6 +21,7 @@ public:
     virtual void postCreateInit();
 
 protected:
+    juce::SharedResourcePointer<DefaultPluginLookAndFeel> defaultLookAndFeel;
     PluginProcessor& pluginProcessor;
 
 private:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +29,14 @@ template <typename Type>
 
     return difference <= absoluteTolerance
         || difference <= relativeTolerance * std::max (std::abs (a), std::abs (b));
+}
+
+/** JUCE 8's static GlyphArrangement::getStringWidth: the width of the text laid out on one line
+    in the font, horizontal scale included.
+*/
+[[nodiscard]] inline float getStringWidth (const juce::Font& font, const juce::String& text)
+{
+    return font.getStringWidthFloat (text);
 }
 
 } // namespace mk::sharedKit

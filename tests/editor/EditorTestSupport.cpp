@@ -1,0 +1,133 @@
+#include "EditorTestSupport.h"
+
+#include <sharedKit/editor/PlatformWindowing.h>
+
+namespace mk::test
+{
+
+TestWindow::TestWindow (juce::Rectangle<int> bounds, void* nativeParent)
+{
+    setBounds (bounds);
+    setOpaque (true);
+
+    const auto styleFlags = nativeParent == nullptr ? juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowAppearsOnTaskbar
+                                               : 0;
+    addToDesktop (styleFlags, nativeParent);
+    setVisible (true);
+}
+
+TestWindow::~TestWindow()
+{
+    removeFromDesktop();
+}
+
+void TestWindow::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colours::darkgrey);
+}
+
+bool TestWindow::waitUntilMapped (int timeoutMs)
+{
+    return pumpMessagesUntil ([this]
+                              {
+                                  auto* peer = getPeer();
+                                  return peer != nullptr && sharedKit::platform::isWindowShowing (*peer);
+                              },
+                              timeoutMs);
+}
+
+juce::MouseEvent makeMouseEvent (juce::Component& component)
+{
+    const auto now = juce::Time::getCurrentTime();
+
+    return { juce::Desktop::getInstance().getMainMouseSource(),
+             {},
+             {},
+             juce::MouseInputSource::defaultPressure,
+             juce::MouseInputSource::defaultOrientation,
+             juce::MouseInputSource::defaultRotation,
+             juce::MouseInputSource::defaultTiltX,
+             juce::MouseInputSource::defaultTiltY,
+             &component,
+             &component,
+             now,
+             {},
+             now,
+             1,
+             false };
+}
+
+namespace
+{
+// What lies under a screen point in the component's window, found without asking the window
+// system (every question to it may hold back the events JUCE is waiting for).
+juce::Component* findComponentUnder (juce::Component& topLevel, juce::Point<int> screenPosition)
+{
+    const auto local = topLevel.getLocalPoint (nullptr, screenPosition);
+
+    if (! topLevel.getLocalBounds().contains (local))
+        return nullptr;
+
+    for (int i = topLevel.getNumChildComponents(); --i >= 0;)
+    {
+        auto* child = topLevel.getChildComponent (i);
+
+        if (auto* found = child->getComponentAt (child->getLocalPoint (&topLevel, local)))
+            return found;
+    }
+
+    return &topLevel;
+}
+} // namespace
+
+bool movePointerTo (juce::Component& component, juce::Point<int> localPosition)
+{
+    auto* topLevel = component.getTopLevelComponent();
+    auto* peer = topLevel->getPeer();
+
+    if (peer == nullptr)
+        return false;
+
+    // Window managers settle a new window's place after JUCE first asks for it.
+    pumpMessages (50);
+    const auto target = component.localPointToGlobal (localPosition);
+
+    const auto arriveAt = [topLevel, peer] (juce::Point<int> position)
+    {
+        juce::Desktop::setMousePosition (position);
+
+        // JUCE sends the move without flushing it; a query of the window flushes it, and the
+        // platform layer makes sure the resulting event is handled.
+        return pumpMessagesUntil ([position, topLevel, peer]
+                                  {
+                                      sharedKit::platform::isWindowShowing (*peer);
+                                      return juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse()
+                                          == findComponentUnder (*topLevel, position);
+                                  },
+                                  2000);
+    };
+
+    // A pointer that does not move sends no event, and components that appeared under it since
+    // its last move would not know that it is over them: always arrive with a move. Windows of
+    // tests running beside this one may be placed over ours by the window manager, so raise ours
+    // and try again.
+    for (int attempt = 0; attempt < 5; ++attempt)
+    {
+        topLevel->toFront (false);
+
+        if (arriveAt (target + juce::Point<int> (1, 1)) && arriveAt (target))
+            return true;
+    }
+
+    return false;
+}
+
+juce::Image renderComponent (juce::Component& component)
+{
+    juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true);
+    juce::Graphics g (image);
+    component.paintEntireComponent (g, true);
+    return image;
+}
+
+} // namespace mk::test

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <sharedKit/editor/DefaultPluginLookAndFeel.h>
+
+#include "../support/TestEnvironment.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace mk::test
+{
+
+/** Holds the framework look-and-feel as JUCE's default, as an open editor does. */
+using ScopedFrameworkLookAndFeel = juce::SharedResourcePointer<sharedKit::PluginEditor::DefaultPluginLookAndFeel>;
+
+/** Where tests that move the pointer put their windows: no other test uses this part of the
+    screen, so no other test's window can lie under the pointer.
+*/
+const juce::Rectangle<int> pointerTestArea { 100, 700, 300, 200 };
+
+/** A real top-level window on the (virtual) desktop, managed by the window manager. */
+class TestWindow : public juce::Component
+{
+public:
+    explicit TestWindow (juce::Rectangle<int> bounds, void* nativeParent = nullptr);
+    ~TestWindow() override;
+
+    void paint (juce::Graphics& g) override;
+
+    /** Waits until the window system has mapped the window; false on time-out. */
+    bool waitUntilMapped (int timeoutMs = 3000);
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (TestWindow)
+};
+
+/** A mouse event on the component; the animators only count events, they do not read them. */
+juce::MouseEvent makeMouseEvent (juce::Component& component);
+
+/** Moves the real pointer (the virtual display's) to a point of the component and lets JUCE see
+    the move; false when JUCE never saw it.
+*/
+[[nodiscard]] bool movePointerTo (juce::Component& component, juce::Point<int> localPosition);
+
+/** An ARGB image of the component, drawn with its look-and-feel. */
+juce::Image renderComponent (juce::Component& component);
+
+} // namespace mk::test
