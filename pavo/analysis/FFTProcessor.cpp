@@ -258,10 +258,9 @@ void FFTProcessor::applyPendingSettings()
 
     // Old samples stay where they are until the next hops shift them out.
     frameBuffer.resize (static_cast<size_t> (2 * n), 0.0f);
-    workBuffer.resize (static_cast<size_t> (2 * n), 0.0f);
-    spectrum.resize (static_cast<size_t> (n));
-    derivativeSpectrum.resize (static_cast<size_t> (n));
-    timeSpectrum.resize (static_cast<size_t> (n));
+
+    for (auto* buffer : { &spectrum, &derivativeSpectrum, &timeSpectrum })
+        buffer->resize (static_cast<size_t> (2 * n), 0.0f);
 
     currentPadMode.store (settings.padMode, std::memory_order_relaxed);
     currentWindowType.store (settings.windowType, std::memory_order_relaxed);
@@ -360,8 +359,6 @@ bool FFTProcessor::readNextHop (int windowLength, int hopSize)
                 continue;
         }
 
-        const auto n = static_cast<size_t> (getFftSize());
-        std::fill (frameBuffer.begin() + windowLength, frameBuffer.begin() + static_cast<std::ptrdiff_t> (n), 0.0f);
         return true;
     }
 }
@@ -378,28 +375,14 @@ void FFTProcessor::copyFromSampleFifo (const FifoIndex::Region& region, float* d
         destination[first + i] = sampleBuffer[static_cast<size_t> (region.start2 + i)].load (std::memory_order_relaxed);
 }
 
-void FFTProcessor::performFFT (const std::vector<float>& windowToApply, int windowLength, std::vector<std::complex<float>>& result)
+void FFTProcessor::performFFT (const std::vector<float>& windowToApply, int windowLength, std::vector<float>& result)
 {
+    // The window's samples are zero-padded to N; the transform writes its N + 2 output floats
+    // over them.
     const auto n = getFftSize();
-    const auto half = n / 2;
-
-    // Only the first N floats are input; the transform writes its N + 2 output floats over them.
-    juce::FloatVectorOperations::multiply (workBuffer.data(), frameBuffer.data(), windowToApply.data(), windowLength);
-    std::fill (workBuffer.begin() + windowLength, workBuffer.begin() + n, 0.0f);
-
-    fft->performRealOnlyForwardTransform (workBuffer.data(), true);
-
-    // Single-sided amplitude: DC and Nyquist appear once, every other bin twice.
-    const auto* bins = workBuffer.data();
-    const auto edgeScale = 1.0f / static_cast<float> (n);
-    const auto scale = 2.0f / static_cast<float> (n);
-
-    result[0] = { bins[0] * edgeScale, bins[1] };
-
-    for (int k = 1; k < half; ++k)
-        result[static_cast<size_t> (k)] = { bins[2 * k] * scale, bins[2 * k + 1] * scale };
-
-    result[static_cast<size_t> (half)] = { bins[2 * half] * edgeScale, bins[2 * half + 1] };
+    juce::FloatVectorOperations::multiply (result.data(), frameBuffer.data(), windowToApply.data(), windowLength);
+    std::fill (result.begin() + windowLength, result.begin() + n, 0.0f);
+    fft->performRealOnlyForwardTransform (result.data(), true);
 }
 
 SpectralFrame& FFTProcessor::waitForFrameSlotToWrite()
@@ -417,9 +400,10 @@ SpectralFrame& FFTProcessor::waitForFrameSlotToWrite()
 void FFTProcessor::makeFrame (int windowLength)
 {
     const auto isEnhancedFrame = isEnhanced();
-    const auto bins = getNumBins();
+    const auto n = getFftSize();
+    const auto half = n / 2;
     const auto floor = getFloorLinear();
-    const auto sr = static_cast<float> (getSampleRate());
+    const auto hertzPerRadian = minusOneOverTwoPi * static_cast<float> (getSampleRate());
 
     performFFT (window, windowLength, spectrum);
 
@@ -430,20 +414,52 @@ void FFTProcessor::makeFrame (int windowLength)
     }
 
     auto& frame = waitForFrameSlotToWrite();
-    frame.resize (static_cast<size_t> (bins));
+    frame.resize (static_cast<size_t> (half + 1));
+    auto* bins = frame.data();
+    const auto* x = spectrum.data();
+    const auto* d = derivativeSpectrum.data();
+    const auto* t = timeSpectrum.data();
 
-    const auto hertzPerRadian = minusOneOverTwoPi * sr;
+    // Single-sided amplitude: DC and Nyquist appear once, every other bin twice. Both factors
+    // are powers of two, so scaling the magnitude instead of each part gives the same bits, and
+    // the offsets, being ratios, do not change at all.
+    const auto edgeScale = 1.0f / static_cast<float> (n);
+    const auto scale = 2.0f / static_cast<float> (n);
 
-    for (int k = 0; k < bins; ++k)
+    // Offsets of bins that carry none are zeroed rather than left from the slot's last use.
+    // The loops have no branches, so that the compiler can vectorise them.
+    if (isEnhancedFrame)
     {
-        const auto index = static_cast<size_t> (k);
-        auto& bin = frame[index];
-        const auto a = spectrum[index].real();
-        const auto b = spectrum[index].imag();
+        for (int k = 1; k < half; ++k)
+        {
+            const auto a = x[2 * k], b = x[2 * k + 1];
+            const auto power = a * a + b * b;
+            const auto magnitude = scale * std::sqrt (power);
+            const auto kept = magnitude > floor;
+            const auto reassigned = kept && magnitude >= reassignmentMagnitudeThreshold;
+            const auto time = (t[2 * k] * a + t[2 * k + 1] * b) / power;
+            const auto frequency = (d[2 * k + 1] * a - d[2 * k] * b) / power * hertzPerRadian;
+            bins[k] = { kept ? magnitude : 0.0f, reassigned ? time : 0.0f, reassigned ? frequency : 0.0f };
+        }
+    }
+    else
+    {
+        for (int k = 1; k < half; ++k)
+        {
+            const auto a = x[2 * k], b = x[2 * k + 1];
+            const auto magnitude = scale * std::sqrt (a * a + b * b);
+            bins[k] = { magnitude > floor ? magnitude : 0.0f, 0.0f, 0.0f };
+        }
+    }
+
+    // DC and Nyquist: only the real part is scaled (the imaginary part of a real signal's DC
+    // and Nyquist bins is zero).
+    for (const auto k : { 0, half })
+    {
+        const auto a = x[2 * k] * edgeScale, b = x[2 * k + 1];
         const auto power = a * a + b * b;
         const auto magnitude = std::sqrt (power);
-
-        // Offsets of bins that carry none are zeroed rather than left from the slot's last use.
+        auto& bin = bins[k];
         bin = {};
 
         if (! (magnitude > floor))
@@ -453,10 +469,8 @@ void FFTProcessor::makeFrame (int windowLength)
 
         if (isEnhancedFrame && magnitude >= reassignmentMagnitudeThreshold)
         {
-            const auto& t = timeSpectrum[index];
-            const auto& d = derivativeSpectrum[index];
-            bin.timeOffsetSamples = (t.real() * a + t.imag() * b) / power;
-            bin.freqOffsetHz = (d.imag() * a - d.real() * b) / power * hertzPerRadian;
+            bin.timeOffsetSamples = (t[2 * k] * edgeScale * a + t[2 * k + 1] * b) / power;
+            bin.freqOffsetHz = (d[2 * k + 1] * a - d[2 * k] * edgeScale * b) / power * hertzPerRadian;
         }
     }
 

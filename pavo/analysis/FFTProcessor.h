@@ -8,7 +8,6 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
-#include <complex>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -151,7 +150,7 @@ private:
     bool readNextHop (int windowLength, int hopSize);
     void copyFromSampleFifo (const FifoIndex::Region&, float* destination, int count) const noexcept;
     void makeFrame (int windowLength);
-    void performFFT (const std::vector<float>& windowToApply, int windowLength, std::vector<std::complex<float>>& result);
+    void performFFT (const std::vector<float>& windowToApply, int windowLength, std::vector<float>& result);
     SpectralFrame& waitForFrameSlotToWrite();
     void pushSamplesDroppingOldest (const float* samples, int count) noexcept;
     static int clampWindowLength (int length, int padMode) noexcept;
@@ -184,9 +183,13 @@ private:
     std::atomic<int> claimedFrameSlot { -1 };
 
     std::unique_ptr<juce::dsp::FFT> fft;
-    std::vector<float> frameBuffer, workBuffer;
+    // frameBuffer holds the window's samples (and stages the next hop behind them). The spectra
+    // are the transforms' own in-place output, bins 0 … N/2 as interleaved (re, im) pairs before
+    // the single-sided scaling, which is a power of two and is applied per bin when the frame is
+    // written (it changes no bit of the result).
+    std::vector<float> frameBuffer;
     std::vector<float> window, derivativeWindow, timeWindow;
-    std::vector<std::complex<float>> spectrum, derivativeSpectrum, timeSpectrum;
+    std::vector<float> spectrum, derivativeSpectrum, timeSpectrum;
 
     SampleRateNotifier sampleRateNotifier { *this };
 
