@@ -53,7 +53,7 @@ void SpectrogramImageBuilder::setFrequencyScaleType (int type)
 void SpectrogramImageBuilder::setColourMap (std::unique_ptr<ColourMap> newMap)
 {
     if (newMap != nullptr)
-        colourMap.store (std::shared_ptr<const ColourMap> (std::move (newMap)));
+        std::atomic_store (&colourMap, std::shared_ptr<const ColourMap> (std::move (newMap)));
 }
 
 float SpectrogramImageBuilder::getFrequencyForRow (float row) const noexcept
@@ -210,10 +210,14 @@ void SpectrogramImageBuilder::processTick (float columnsPerTick)
 }
 
 //==============================================================================
-float SpectrogramImageBuilder::normalise (float db) const noexcept
+SpectrogramImageBuilder::LevelRange SpectrogramImageBuilder::getLevelRange() const noexcept
 {
-    const auto fl = floorDb.load (std::memory_order_relaxed);
-    const auto value = (db - fl) / (ceilingDb.load (std::memory_order_relaxed) - fl);
+    return { floorDb.load (std::memory_order_relaxed), ceilingDb.load (std::memory_order_relaxed) };
+}
+
+inline float SpectrogramImageBuilder::LevelRange::normalise (float db) const noexcept
+{
+    const auto value = (db - floorDb) / (ceilingDb - floorDb);
 
     // NaN (floor equal to ceiling and the level on both) counts as nothing.
     if (std::isnan (value))
@@ -263,15 +267,17 @@ void SpectrogramImageBuilder::processFrame (const SpectralFrame& input, Column& 
 
     const auto binHz = static_cast<float> (sampleRate / fftSize);
 
+    const auto levels = getLevelRange();
+
     if (fftProcessor.isEnhanced())
-        processEnhanced (input, fftSize, binHz, sampleRate, windowLength, hopSize);
+        processEnhanced (input, fftSize, binHz, sampleRate, windowLength, hopSize, levels);
     else
-        processClassic (input, slots.front(), fftSize, binHz);
+        processClassic (input, slots.front(), fftSize, binHz, levels);
 
     std::copy (slots.front().begin(), slots.front().end(), column.begin());
 }
 
-void SpectrogramImageBuilder::processEnhanced (const SpectralFrame& input, int fftSize, float binHz, double sampleRate, int windowLength, int hopSize)
+void SpectrogramImageBuilder::processEnhanced (const SpectralFrame& input, int fftSize, float binHz, double sampleRate, int windowLength, int hopSize, LevelRange levels)
 {
     const auto rows = getHeight();
     const auto halfWindow = static_cast<float> (windowLength / 2);
@@ -307,7 +313,7 @@ void SpectrogramImageBuilder::processEnhanced (const SpectralFrame& input, int f
         if (! (f > low && f < high))
             continue;
 
-        const auto value = normalise (std::max (20.0f * std::log10 (bin.magnitude), levelFloorDb));
+        const auto value = levels.normalise (std::max (20.0f * std::log10 (bin.magnitude), levelFloorDb));
 
         if (! (value > 0.0f))
             continue;
@@ -349,7 +355,7 @@ void SpectrogramImageBuilder::updateRowMapping (const RowMappingKey& key)
     }
 }
 
-void SpectrogramImageBuilder::processClassic (const SpectralFrame& input, Column& slot, int fftSize, float binHz)
+void SpectrogramImageBuilder::processClassic (const SpectralFrame& input, Column& slot, int fftSize, float binHz, LevelRange levels)
 {
     const RowMappingKey key { scale.getScaleType(), static_cast<int> (slot.size()), fftSize, scale.getMinFrequency(), scale.getMaxFrequency(), binHz };
 
@@ -368,7 +374,7 @@ void SpectrogramImageBuilder::processClassic (const SpectralFrame& input, Column
 
         if (b < 0)
         {
-            slot[r] = normalise (levelFloorDb);
+            slot[r] = levels.normalise (levelFloorDb);
             continue;
         }
 
@@ -379,7 +385,7 @@ void SpectrogramImageBuilder::processClassic (const SpectralFrame& input, Column
         if (b != 0)
             m += (1.0f - w) * magnitudeOf (b);
 
-        slot[r] = normalise (m > 0.0f ? std::max (20.0f * std::log10 (m), levelFloorDb) : levelFloorDb);
+        slot[r] = levels.normalise (m > 0.0f ? std::max (20.0f * std::log10 (m), levelFloorDb) : levelFloorDb);
     }
 }
 
@@ -390,7 +396,7 @@ void SpectrogramImageBuilder::renderColumns (int numColumns)
     const auto ringWidth = 2 * visibleWidth;
     const auto rows = getHeight();
 
-    const auto map = colourMap.load();
+    const auto map = std::atomic_load (&colourMap);
     const auto* table = map->getLookupTable().begin();
     const auto lastEntry = map->getLookupTable().size() - 1;
     const auto emptyColour = floorDb.load (std::memory_order_relaxed) > ceilingDb.load (std::memory_order_relaxed)

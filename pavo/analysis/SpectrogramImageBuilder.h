@@ -62,7 +62,7 @@ public:
 
     /** The previous map is released when the image thread no longer uses it. */
     void setColourMap (std::unique_ptr<ColourMap> newMap);
-    std::shared_ptr<const ColourMap> getColourMap() const { return colourMap.load(); }
+    std::shared_ptr<const ColourMap> getColourMap() const { return std::atomic_load (&colourMap); }
 
     /** Closed form; any thread (the view's mouse read-out). */
     float getFrequencyForRow (float row) const noexcept;
@@ -104,13 +104,21 @@ private:
         bool operator== (const RowMappingKey&) const = default;
     };
 
-    float normalise (float db) const noexcept;
+    /** The levels between floor and ceiling, read once per frame. */
+    struct LevelRange
+    {
+        float floorDb, ceilingDb;
+
+        float normalise (float db) const noexcept;
+    };
+
+    LevelRange getLevelRange() const noexcept;
     void prepareImage();
     void redrawRing (const juce::Image& oldRing, int oldWidth, int newWidth, int newHeight, juce::Image& newRing);
     void renderColumns (int numColumns);
     void updateRowMapping (const RowMappingKey&);
-    void processClassic (const SpectralFrame&, Column& slot, int fftSize, float binHz);
-    void processEnhanced (const SpectralFrame&, int fftSize, float binHz, double sampleRate, int windowLength, int hopSize);
+    void processClassic (const SpectralFrame&, Column& slot, int fftSize, float binHz, LevelRange);
+    void processEnhanced (const SpectralFrame&, int fftSize, float binHz, double sampleRate, int windowLength, int hopSize, LevelRange);
     int rowForPosition (float position, int rows) const noexcept;
 
     //==============================================================================
@@ -142,7 +150,9 @@ private:
     std::vector<int> rowBins;
     std::vector<float> rowWeights;
 
-    std::atomic<std::shared_ptr<const ColourMap>> colourMap;
+    // Exchanged only through std::atomic_load and std::atomic_store (libstdc++'s
+    // std::atomic<std::shared_ptr> of this compiler generation is not race-free).
+    std::shared_ptr<const ColourMap> colourMap;
 
     TripleBuffer tripleBuffer;
 
