@@ -262,6 +262,9 @@ void FFTProcessor::applyPendingSettings()
     for (auto* buffer : { &spectrum, &derivativeSpectrum, &timeSpectrum })
         buffer->resize (static_cast<size_t> (2 * n), 0.0f);
 
+    for (auto* buffer : { &binMagnitudes, &binTimeOffsets, &binFreqOffsets })
+        buffer->resize (static_cast<size_t> (n / 2 + 1), 0.0f);
+
     currentPadMode.store (settings.padMode, std::memory_order_relaxed);
     currentWindowType.store (settings.windowType, std::memory_order_relaxed);
     currentWindowLength.store (settings.windowLength, std::memory_order_relaxed);
@@ -426,8 +429,13 @@ void FFTProcessor::makeFrame (int windowLength)
     const auto edgeScale = 1.0f / static_cast<float> (n);
     const auto scale = 2.0f / static_cast<float> (n);
 
-    // Offsets of bins that carry none are zeroed rather than left from the slot's last use.
-    // The loops have no branches, so that the compiler can vectorise them.
+    // The bins are computed into separate arrays first, in loops without branches that the
+    // compiler vectorises, then stored as records. Offsets of bins that carry none are zeroed
+    // rather than left from the slot's last use.
+    auto* magnitudes = binMagnitudes.data();
+    auto* times = binTimeOffsets.data();
+    auto* frequencies = binFreqOffsets.data();
+
     if (isEnhancedFrame)
     {
         for (int k = 1; k < half; ++k)
@@ -439,8 +447,13 @@ void FFTProcessor::makeFrame (int windowLength)
             const auto reassigned = kept && magnitude >= reassignmentMagnitudeThreshold;
             const auto time = (t[2 * k] * a + t[2 * k + 1] * b) / power;
             const auto frequency = (d[2 * k + 1] * a - d[2 * k] * b) / power * hertzPerRadian;
-            bins[k] = { kept ? magnitude : 0.0f, reassigned ? time : 0.0f, reassigned ? frequency : 0.0f };
+            magnitudes[k] = kept ? magnitude : 0.0f;
+            times[k] = reassigned ? time : 0.0f;
+            frequencies[k] = reassigned ? frequency : 0.0f;
         }
+
+        for (int k = 1; k < half; ++k)
+            bins[k] = { magnitudes[k], times[k], frequencies[k] };
     }
     else
     {
@@ -448,8 +461,13 @@ void FFTProcessor::makeFrame (int windowLength)
         {
             const auto a = x[2 * k], b = x[2 * k + 1];
             const auto magnitude = scale * std::sqrt (a * a + b * b);
-            bins[k] = { magnitude > floor ? magnitude : 0.0f, 0.0f, 0.0f };
+            magnitudes[k] = magnitude > floor ? magnitude : 0.0f;
         }
+
+        std::memset (static_cast<void*> (bins), 0, static_cast<size_t> (half + 1) * sizeof (BinData));
+
+        for (int k = 1; k < half; ++k)
+            bins[k].magnitude = magnitudes[k];
     }
 
     // DC and Nyquist: only the real part is scaled (the imaginary part of a real signal's DC

@@ -190,6 +190,7 @@ private:
     std::vector<float> frameBuffer;
     std::vector<float> window, derivativeWindow, timeWindow;
     std::vector<float> spectrum, derivativeSpectrum, timeSpectrum;
+    std::vector<float> binMagnitudes, binTimeOffsets, binFreqOffsets;
 
     SampleRateNotifier sampleRateNotifier { *this };
 
