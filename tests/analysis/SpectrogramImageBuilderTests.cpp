@@ -31,6 +31,12 @@ juce::uint32 pixel (const juce::Image& image, int x, int y)
     return image.getPixelAt (x, y).getARGB();
 }
 
+void expectColumnsOfColour (const juce::Image& image, std::initializer_list<int> columns, juce::uint32 colour, int y = 0)
+{
+    for (const auto x : columns)
+        EXPECT_EQ (pixel (image, x, y), colour) << "column " << x;
+}
+
 /** The analysis and image threads as the processor owns them; the image thread is not started,
     so the tests drive it tick by tick.
 */
@@ -47,6 +53,21 @@ struct ImagePipeline
         const auto target = analysis.getNumFramesMade() + samples.size() / static_cast<size_t> (analysis.getHop());
         pushInBlocks (analysis, samples, 4096);
         ASSERT_TRUE (waitForFramesMade (analysis, target));
+    }
+
+    void setModeAndSize (bool scroll, int width, int height)
+    {
+        builder.setScrollMode (scroll);
+        builder.setSize (width, height);
+    }
+
+    /** Sets the size and draws one silent column, which builds the ring at that size. */
+    void buildRing (int width, int height)
+    {
+        builder.setSize (width, height);
+        makeFrames (std::vector<float> (static_cast<size_t> (analysis.getHop()), 0.0f));
+        builder.processTick (1.0f);
+        ASSERT_EQ (builder.getHeight(), height);
     }
 
     /** Silence drawn with the floor above the ceiling: every pixel of these columns gets the
@@ -159,8 +180,7 @@ TEST (SpectrogramImageBuilder, ScrollShowsTheNewestColumnsAtTheRight)
 {
     ImagePipeline pipeline;
     auto& builder = pipeline.builder;
-    builder.setScrollMode (true);
-    builder.setSize (200, 4);
+    pipeline.setModeAndSize (true, 200, 4);
 
     pipeline.drawMarkedColumns (100, grayMap);
     pipeline.drawMarkedColumns (100, viridisMap);
@@ -172,11 +192,8 @@ TEST (SpectrogramImageBuilder, ScrollShowsTheNewestColumnsAtTheRight)
     ASSERT_EQ (image.getWidth(), 200);
     ASSERT_EQ (image.getHeight(), 4);
 
-    for (const auto x : { 0, 99 })
-        EXPECT_EQ (pixel (image, x, 2), topColourOf (viridisMap)) << x;
-
-    for (const auto x : { 100, 199 })
-        EXPECT_EQ (pixel (image, x, 2), topColourOf (magmaMap)) << x;
+    expectColumnsOfColour (image, { 0, 99 }, topColourOf (viridisMap), 2);
+    expectColumnsOfColour (image, { 100, 199 }, topColourOf (magmaMap), 2);
 
     EXPECT_EQ (pixel (builder.getRingImage(), 300, 0), SpectrogramImageBuilder::backgroundColour);
     EXPECT_EQ (pixel (builder.getRingImage(), 0, 0), topColourOf (grayMap));
@@ -186,8 +203,7 @@ TEST (SpectrogramImageBuilder, StaticSweepsWithinItsHalfOfTheRing)
 {
     ImagePipeline pipeline;
     auto& builder = pipeline.builder;
-    builder.setScrollMode (false);
-    builder.setSize (200, 4);
+    pipeline.setModeAndSize (false, 200, 4);
 
     pipeline.drawMarkedColumns (150, grayMap);
     ASSERT_EQ (builder.getWriteColumn(), 150);
@@ -198,14 +214,9 @@ TEST (SpectrogramImageBuilder, StaticSweepsWithinItsHalfOfTheRing)
 
     const auto& ring = builder.getRingImage();
 
-    for (const auto x : { 150, 199, 0, 9 })
-        EXPECT_EQ (pixel (ring, x, 1), topColourOf (viridisMap)) << x;
-
-    for (const auto x : { 10, 149 })
-        EXPECT_EQ (pixel (ring, x, 1), topColourOf (grayMap)) << x;
-
-    for (const auto x : { 200, 399 })
-        EXPECT_EQ (pixel (ring, x, 1), SpectrogramImageBuilder::backgroundColour) << x;
+    expectColumnsOfColour (ring, { 150, 199, 0, 9 }, topColourOf (viridisMap), 1);
+    expectColumnsOfColour (ring, { 10, 149 }, topColourOf (grayMap), 1);
+    expectColumnsOfColour (ring, { 200, 399 }, SpectrogramImageBuilder::backgroundColour, 1);
 
     // The visible image is the first half of the ring as it stands.
     const auto image = builder.getTripleBuffer().take();
@@ -218,8 +229,7 @@ TEST (SpectrogramImageBuilder, SwitchingToStaticRestartsTheHalfAndClearsTheRing)
 {
     ImagePipeline pipeline;
     auto& builder = pipeline.builder;
-    builder.setScrollMode (true);
-    builder.setSize (200, 4);
+    pipeline.setModeAndSize (true, 200, 4);
     pipeline.drawMarkedColumns (250, grayMap);
     ASSERT_EQ (builder.getWriteColumn(), 250);
 
@@ -230,8 +240,7 @@ TEST (SpectrogramImageBuilder, SwitchingToStaticRestartsTheHalfAndClearsTheRing)
     const auto& ring = builder.getRingImage();
     EXPECT_EQ (pixel (ring, 200, 0), topColourOf (viridisMap));
 
-    for (const auto x : { 0, 100, 199, 201, 249, 399 })
-        EXPECT_EQ (pixel (ring, x, 0), SpectrogramImageBuilder::backgroundColour) << x;
+    expectColumnsOfColour (ring, { 0, 100, 199, 201, 249, 399 }, SpectrogramImageBuilder::backgroundColour, 0);
 }
 
 TEST (SpectrogramImageBuilder, LevelsMapBetweenFloorAndCeiling)
@@ -258,12 +267,7 @@ TEST (SpectrogramImageBuilder, LevelsMapBetweenFloorAndCeiling)
 
     ImagePipeline pipeline (1023, 1024);
     auto& builder = pipeline.builder;
-    builder.setSize (10, 101);
-    builder.processTick (0.0f);
-    builder.setFramesPerColumn (1);
-    pipeline.makeFrames (std::vector<float> (1024, 0.0f)); // builds the ring on the next tick
-    builder.processTick (1.0f);
-    ASSERT_EQ (builder.getHeight(), 101);
+    pipeline.buildRing (10, 101);
 
     for (const auto& c : cases)
     {
@@ -313,9 +317,7 @@ TEST (SpectrogramImageBuilder, ClassicRowsBetweenBinsBlendWithACosineWeight)
     ImagePipeline pipeline (1023, 1024);
     pipeline.analysis.setSampleRate (48000.0);
     auto& builder = pipeline.builder;
-    builder.setSize (4, 513);
-    pipeline.makeFrames (std::vector<float> (1024, 0.0f));
-    builder.processTick (1.0f);
+    pipeline.buildRing (4, 513);
     builder.setFloorDb (-120.0f);
     builder.setCeilingDb (0.0f);
 
@@ -337,9 +339,7 @@ TEST (SpectrogramImageBuilder, ClassicRowsBetweenBinsBlendWithACosineWeight)
     EXPECT_NEAR (column[511], 1.0f, 1.0e-4f);
 
     // Halfway between two rows (a 1025-row image puts a row between every two bins): weight ½.
-    builder.setSize (4, 1025);
-    pipeline.makeFrames (std::vector<float> (1024, 0.0f));
-    builder.processTick (1.0f);
+    pipeline.buildRing (4, 1025);
     frame = uniformFrame (513, -200.0f);
     frame[10].magnitude = 0.1f;
     builder.processFrame (frame, column);
@@ -365,9 +365,7 @@ TEST (SpectrogramImageBuilder, EnhancedEnergyWaitsForItsTimeSlot)
         pipeline.analysis.setSampleRate (48000.0);
         pipeline.analysis.enhanced = true;
         auto& builder = pipeline.builder;
-        builder.setSize (4, 200);
-        pipeline.makeFrames (std::vector<float> (256, 0.0f));
-        builder.processTick (1.0f);
+        pipeline.buildRing (4, 200);
         builder.setFloorDb (-120.0f);
         builder.setCeilingDb (0.0f);
 
@@ -399,10 +397,8 @@ TEST (SpectrogramImageBuilder, EnhancedDropsBinsOutsideTheRangeOrReassignedTooFa
     pipeline.analysis.setSampleRate (48000.0);
     pipeline.analysis.enhanced = true;
     auto& builder = pipeline.builder;
-    builder.setSize (4, 200);
     builder.setMaxFreqFraction (0.5f); // up to 12 kHz
-    pipeline.makeFrames (std::vector<float> (4096, 0.0f));
-    builder.processTick (1.0f);
+    pipeline.buildRing (4, 200);
 
     const auto binHz = 48000.0f / 2048.0f;
 
@@ -521,9 +517,7 @@ TEST (SpectrogramImageBuilder, FramesOfAnotherFftSizeReadOnlyTheirOwnBins)
     ImagePipeline pipeline (8191, 8192);
     pipeline.analysis.setSampleRate (48000.0);
     auto& builder = pipeline.builder;
-    builder.setSize (4, 300);
-    pipeline.makeFrames (std::vector<float> (8192, 0.0f));
-    builder.processTick (1.0f);
+    pipeline.buildRing (4, 300);
 
     for (const auto enhanced : { false, true })
     {
