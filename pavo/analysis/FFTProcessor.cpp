@@ -53,13 +53,21 @@ FFTProcessor::FFTProcessor()
     applyPendingSettings();
     resetFifos();
 
+    addListener (&exitWaker);
     startThread (juce::Thread::Priority::highest);
 }
 
 FFTProcessor::~FFTProcessor()
 {
     stopThread (1000);
+    removeListener (&exitWaker);
     sampleRateNotifier.cancelPendingUpdate();
+}
+
+void FFTProcessor::wakeUp() noexcept
+{
+    if (! wakeUpPending.exchange (true, std::memory_order_acq_rel))
+        wakeUpSemaphore.release();
 }
 
 //==============================================================================
@@ -71,7 +79,7 @@ void FFTProcessor::pushSamples (const float* samples, int count) noexcept
     pushSamplesDroppingOldest (samples, count);
 
     if (sampleFifo.getNumReady() >= std::min (getWindowLength(), getHop()))
-        notify();
+        wakeUp();
 }
 
 void FFTProcessor::pushSamplesDroppingOldest (const float* samples, int count) noexcept
@@ -214,7 +222,11 @@ void FFTProcessor::run()
 {
     while (! threadShouldExit())
     {
-        wait (-1);
+        wakeUpSemaphore.acquire();
+
+        // Cleared before the FIFO is read (and with acquire order, so that the samples of any
+        // push that found the flag set are seen): a later push wakes the next pass.
+        wakeUpPending.exchange (false, std::memory_order_acq_rel);
 
         if (threadShouldExit())
             break;

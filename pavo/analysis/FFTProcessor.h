@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <semaphore>
 #include <vector>
 
 namespace mk::pavo
@@ -68,7 +69,8 @@ public:
 
     //==============================================================================
     /** Audio thread. Does nothing while frozen; otherwise queues the samples, dropping the oldest
-        when there is no room, and wakes "ana" once min (window length, hop) samples wait.
+        when there is no room, and wakes "ana" once min (window length, hop) samples wait. The
+        wake-up takes no lock (a semaphore's release, at most once per pass of "ana").
     */
     void pushSamples (const float* samples, int count) noexcept;
 
@@ -127,6 +129,21 @@ public:
     void resetFifos() noexcept;
 
 private:
+    /** Wakes "ana" when it is asked to exit, since it sleeps on its semaphore, not on the
+        thread's own event.
+    */
+    class ExitWaker : public juce::Thread::Listener
+    {
+    public:
+        explicit ExitWaker (FFTProcessor& o) : owner (o) {}
+        void exitSignalSent() override { owner.wakeUp(); }
+
+    private:
+        FFTProcessor& owner;
+    };
+
+    void wakeUp() noexcept;
+
     class SampleRateNotifier : public juce::AsyncUpdater
     {
     public:
@@ -193,6 +210,12 @@ private:
     std::vector<float> binMagnitudes, binTimeOffsets, binFreqOffsets;
 
     SampleRateNotifier sampleRateNotifier { *this };
+
+    // JUCE's notify locks a mutex, which the audio thread must not; a futex-based semaphore's
+    // release does not. The flag keeps the count at one pending wake-up.
+    std::counting_semaphore<2> wakeUpSemaphore { 0 };
+    std::atomic<bool> wakeUpPending { false };
+    ExitWaker exitWaker { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FFTProcessor)
 };
