@@ -196,7 +196,8 @@ void SpectrogramImageBuilder::processTick (float columnsPerTick)
                             [] (float a, float b) { return std::max (a, b); });
         }
 
-        if (++pendingFrameCount == framesPerCol)
+        // At least, not equal: the frames per column may have dropped since the column began.
+        if (++pendingFrameCount >= framesPerCol)
         {
             columns[static_cast<size_t> (numCompleted++)] = accumulator;
             pendingFrameCount = 0;
