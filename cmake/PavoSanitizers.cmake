@@ -3,7 +3,10 @@
 set (PAVO_SANITIZE "" CACHE STRING "Sanitizer build: empty, address or thread")
 
 if (PAVO_SANITIZE STREQUAL "address")
-    add_compile_options (-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    # Thread-locals in static TLS: GCC 12's LeakSanitizer guesses the bounds of a thread-local
+    # block that glibc 2.36 allocated at dlopen time (the hosted plug-in's) from a header that is
+    # not there, and its exit-time scan then crashes whenever the block lands at 16 mod 4096.
+    add_compile_options (-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -ftls-model=initial-exec)
     add_link_options (-fsanitize=address,undefined)
 elseif (PAVO_SANITIZE STREQUAL "thread")
     add_compile_options (-fsanitize=thread -fno-omit-frame-pointer)

@@ -1,5 +1,7 @@
 #include "AudioPluginAudioProcessor.h"
 
+#include "Params.h"
+
 #include <sharedKit/editor/PluginEditor.h>
 #include <sharedKit/processor/PresetFolders.h>
 
@@ -34,9 +36,7 @@ sharedKit::PresetLocations AudioPluginAudioProcessor::getPresetLocations()
 
 juce::AudioProcessorValueTreeState::ParameterLayout AudioPluginAudioProcessor::createParameterLayout()
 {
-    juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add (createInternalParam());
-    return layout;
+    return Params::createParameterLayout();
 }
 
 bool AudioPluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
