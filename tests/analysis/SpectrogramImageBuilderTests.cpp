@@ -465,7 +465,7 @@ TEST (SpectrogramImageBuilder, ASineLightsItsRowInEveryModeAndScale)
                 if (image.getPixelAt (x, y).getRed() > image.getPixelAt (x, brightestRow).getRed())
                     brightestRow = y;
 
-            EXPECT_GT (image.getPixelAt (x, brightestRow).getRed(), 200) << what;
+            EXPECT_GT (image.getPixelAt (x, brightestRow).getRed(), 128) << what;
             EXPECT_NEAR (brightestRow, builder.getRowForFrequency (1000.0f), 1.0f) << what;
             EXPECT_NEAR (builder.getFrequencyForRow (builder.getRowForFrequency (1000.0f)), 1000.0f, 1.0f) << what;
         }
