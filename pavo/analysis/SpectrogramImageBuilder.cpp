@@ -285,6 +285,8 @@ void SpectrogramImageBuilder::processEnhanced (const SpectralFrame& input, int f
     const auto numSlots = static_cast<int> (slots.size());
     const auto low = minHz.load (std::memory_order_relaxed);
     const auto high = maxHz.load (std::memory_order_relaxed);
+    const auto hertzPerBin = sampleRate / fftSize;
+    jassert (juce::isPowerOfTwo (fftSize));
 
     // The cheap tests come first; the level (a logarithm) is only computed for bins that land.
     for (size_t k = 1; k < input.size(); ++k)
@@ -299,19 +301,20 @@ void SpectrogramImageBuilder::processEnhanced (const SpectralFrame& input, int f
         if (! (t >= -halfWindow && t <= halfWindow))
             continue;
 
-        const auto slotIndex = hopSize > 0 ? juce::roundToInt ((halfWindow + t) / static_cast<float> (hopSize)) : 0;
-
-        if (slotIndex < 0 || slotIndex >= numSlots)
-            continue;
-
         const auto df = bin.freqOffsetHz;
 
         if (! (df > -binHz && df < binHz))
             continue;
 
-        const auto f = static_cast<float> (static_cast<double> (k) * sampleRate / fftSize) + df;
+        // k · sr / N: N is a power of two, so multiplying by sr / N rounds the same way.
+        const auto f = static_cast<float> (static_cast<double> (k) * hertzPerBin) + df;
 
         if (! (f > low && f < high))
+            continue;
+
+        const auto slotIndex = hopSize > 0 ? juce::roundToInt ((halfWindow + t) / static_cast<float> (hopSize)) : 0;
+
+        if (slotIndex < 0 || slotIndex >= numSlots)
             continue;
 
         const auto value = levels.normalise (std::max (20.0f * std::log10 (bin.magnitude), levelFloorDb));
