@@ -155,11 +155,8 @@ private:
         FFTProcessor& owner;
     };
 
-public:
     /** "ana": waits to be woken, then turns every complete hop that waits into a frame. */
     void run() override;
-
-private:
 
     void processAvailableSamples();
     void applyPendingSettings();
