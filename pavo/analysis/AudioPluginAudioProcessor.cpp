@@ -1,5 +1,6 @@
 #include "AudioPluginAudioProcessor.h"
 
+#include "ParameterIDs.h"
 #include "Params.h"
 
 #include <sharedKit/editor/PluginEditor.h>
@@ -15,8 +16,16 @@ constexpr auto productName = "Pavo";
 } // namespace
 
 AudioPluginAudioProcessor::AudioPluginAudioProcessor()
-    : sharedKit::PluginProcessor (createParameterLayout(), getPresetLocations(), {}, {})
+    : sharedKit::PluginProcessor (createParameterLayout(), getPresetLocations(), {}, initialiseSettings),
+      view (settingsTree.getOrCreateChildWithName (ViewIDs::uiView, nullptr), &undoManager)
 {
+}
+
+void AudioPluginAudioProcessor::initialiseSettings (juce::ValueTree& settings)
+{
+    juce::ValueTree uiView { ViewIDs::uiView };
+    const data::UIView binding (uiView, nullptr);
+    settings.appendChild (uiView, nullptr);
 }
 
 AudioPluginAudioProcessor::~AudioPluginAudioProcessor() = default;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "LocalisedStringsManager.h"
+#include "UIView.h"
+
 #include <sharedKit/processor/PluginProcessor.h>
 
 namespace mk::pavo
@@ -33,7 +36,15 @@ public:
     juce::String getAboutText() const override;
     sharedKit::PluginEditor* createPluginEditor() override;
 
+    /** Adds the "UIVIEW" child to the "Settings" tree: host state only, never in presets. */
+    static void initialiseSettings (juce::ValueTree& settings);
+
+    //==============================================================================
+    data::UIView view;
+
 private:
+    LocalisedStringsManager translations;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioPluginAudioProcessor)
 };
 

@@ -7,25 +7,6 @@
 namespace mk::sharedKit
 {
 
-namespace
-{
-const juce::StringArray& getSupportedCodes()
-{
-    static const juce::StringArray codes { "en", "fr", "es", "it", "pt" };
-    return codes;
-}
-
-juce::String getResourceText (const juce::String& resourceName)
-{
-    int size = 0;
-
-    if (const auto* data = PavoBinaryData::getNamedResource (resourceName.toRawUTF8(), size))
-        return juce::String::fromUTF8 (data, size);
-
-    return {};
-}
-} // namespace
-
 LocalisedStringsManager::LocalisedStringsManager()
 {
     setLanguageFromSystem();
@@ -45,9 +26,25 @@ juce::String LocalisedStringsManager::systemLanguageToCode (const juce::String& 
     return primary;
 }
 
+const juce::StringArray& LocalisedStringsManager::getSupportedCodes()
+{
+    static const juce::StringArray codes { "en", "fr", "es", "it", "pt" };
+    return codes;
+}
+
+juce::String LocalisedStringsManager::getEmbeddedText (const juce::String& resourceName)
+{
+    int size = 0;
+
+    if (const auto* data = PavoBinaryData::getNamedResource (resourceName.toRawUTF8(), size))
+        return juce::String::fromUTF8 (data, size);
+
+    return {};
+}
+
 juce::String LocalisedStringsManager::getFrameworkText (const juce::String& code)
 {
-    return getResourceText ("framework_" + code + "_txt");
+    return getEmbeddedText ("framework_" + code + "_txt");
 }
 
 bool LocalisedStringsManager::setLanguageFromSystem()

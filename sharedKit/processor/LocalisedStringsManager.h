@@ -36,6 +36,12 @@ public:
     /** The embedded framework text of a language, empty when there is none. */
     static juce::String getFrameworkText (const juce::String& code);
 
+    /** An embedded translation text by resource name ("framework_fr_txt"), empty when absent. */
+    static juce::String getEmbeddedText (const juce::String& resourceName);
+
+    /** The five codes that have texts: "en", "fr", "es", "it", "pt". */
+    static const juce::StringArray& getSupportedCodes();
+
 protected:
     /** Called by setLanguage with the code it received, before the mappings are installed. */
     virtual bool addTranslations (const juce::String& code);

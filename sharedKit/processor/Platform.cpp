@@ -1,5 +1,6 @@
 #include "Platform.h"
 
+#include <climits>
 #include <cstdlib>
 
 namespace mk::sharedKit::platform
@@ -33,6 +34,57 @@ juce::File getCommonApplicationDataFolder()
             return juce::File (entry);
 
     return juce::File ("/usr/local/share");
+}
+
+namespace
+{
+juce::String getRealPath (const juce::File& file)
+{
+    char resolved[PATH_MAX];
+
+    if (::realpath (file.getFullPathName().toRawUTF8(), resolved) != nullptr)
+        return juce::String::fromUTF8 (resolved);
+
+    return {};
+}
+} // namespace
+
+juce::File getCanonicalFile (const juce::File& file)
+{
+    if (file == juce::File())
+        return {};
+
+    juce::StringArray missingLevels;
+
+    for (auto level = file;; level = level.getParentDirectory())
+    {
+        if (const auto real = getRealPath (level); real.isNotEmpty())
+        {
+            auto result = juce::File (real);
+
+            for (int i = missingLevels.size(); --i >= 0;)
+                result = result.getChildFile (missingLevels[i]);
+
+            return result;
+        }
+
+        if (level.isRoot())
+            return file;
+
+        missingLevels.add (level.getFileName());
+    }
+}
+
+juce::File resolveLink (const juce::File& file)
+{
+    if (! file.isSymbolicLink())
+        return file;
+
+    if (const auto real = getRealPath (file); real.isNotEmpty())
+        return juce::File (real);
+
+    // A dangling link: its target does not exist, but that is still where it points.
+    return file.getLinkedTarget();
 }
 
 juce::String localeNameToLanguageCode (const juce::String& localeName)

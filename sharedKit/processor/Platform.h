@@ -19,6 +19,16 @@ juce::File getUserApplicationDataFolder();
 */
 juce::File getCommonApplicationDataFolder();
 
+/** The file with every symbolic link on its path resolved, as the system will reach it. Levels
+    that do not exist yet are appended unchanged to the resolved part that does.
+*/
+juce::File getCanonicalFile (const juce::File& file);
+
+/** Where a link points (what a shortcut is on other systems): the final target of a symbolic
+    link, else the file itself.
+*/
+juce::File resolveLink (const juce::File& file);
+
 /** The user's interface language as "language-REGION" ("fr-CA"), from LC_ALL, then LC_MESSAGES,
     then LANG, as the C library would choose it. Empty when none is set or the locale is "C" or
     "POSIX". (JUCE's own call returns language names on Linux, not codes.)

@@ -3,9 +3,11 @@
 #include "JuceCompat.h"
 #include "NonAutomatableParameter.h"
 #include "ParameterHelpers.h"
+#include "SafeXmlParser.h"
 
 #include <sharedKit/editor/PluginEditor.h>
 
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -31,6 +33,45 @@ bool floatsMatch (float a, float b) noexcept
 {
     return approximatelyEqual (a, b);
 }
+
+// JUCE's own look-up ignores letter case; a state's children are matched exactly.
+const juce::XmlElement* findChild (const juce::XmlElement& parent, const juce::String& tag)
+{
+    for (const auto* child : parent.getChildIterator())
+        if (child->getTagName() == tag)
+            return child;
+
+    return nullptr;
+}
+
+/** Counts removed positions, so that an original child index can be turned into the index the
+    child has once the children before it are gone, in logarithmic time: a merge that drops many
+    children then stays linear.
+*/
+class RemovedPositions
+{
+public:
+    explicit RemovedPositions (int size) : counts (static_cast<size_t> (size) + 1, 0) {}
+
+    void add (int position)
+    {
+        for (auto i = static_cast<size_t> (position) + 1; i < counts.size(); i += i & (~i + 1))
+            ++counts[i];
+    }
+
+    int countBefore (int position) const
+    {
+        int total = 0;
+
+        for (auto i = static_cast<size_t> (position); i > 0; i -= i & (~i + 1))
+            total += counts[i];
+
+        return total;
+    }
+
+private:
+    std::vector<int> counts;
+};
 } // namespace
 
 PluginProcessor::PluginProcessor (juce::AudioProcessorValueTreeState::ParameterLayout layout,
@@ -316,7 +357,12 @@ void PluginProcessor::restoreParameters (const juce::ValueTree& state)
             return;
 
         const auto& range = ranged->getNormalisableRange();
-        const auto plain = static_cast<float> (child.getProperty (valueProperty).toString().getFloatValue());
+        auto plain = child.getProperty (valueProperty).toString().getFloatValue();
+
+        // Text that is not a number reads as 0; "nan" is not a number either.
+        if (std::isnan (plain))
+            plain = 0.0f;
+
         const auto normalised = range.convertTo0to1 (range.snapToLegalValue (plain));
 
         if (! floatsMatch (normalised, ranged->getValue()))
@@ -343,7 +389,7 @@ void PluginProcessor::restoreFromXml (const juce::XmlElement& xml, bool forHost)
         lastEditorHeight = xml.getIntAttribute ("pluginEditorHeight", -1);
     }
 
-    if (const auto* params = xml.getChildByName (parameters.state.getType()))
+    if (const auto* params = findChild (xml, parameters.state.getType().toString()))
     {
         std::vector<std::pair<juce::RangedAudioParameter*, float>> locked;
 
@@ -361,7 +407,7 @@ void PluginProcessor::restoreFromXml (const juce::XmlElement& xml, bool forHost)
         }
     }
 
-    if (const auto* data = xml.getChildByName (dataType))
+    if (const auto* data = findChild (xml, dataType.toString()))
     {
         const auto incoming = juce::ValueTree::fromXml (*data);
         preprocessDataTree (incoming);
@@ -370,7 +416,7 @@ void PluginProcessor::restoreFromXml (const juce::XmlElement& xml, bool forHost)
 
     if (forHost)
     {
-        if (const auto* settings = xml.getChildByName (settingsType))
+        if (const auto* settings = findChild (xml, settingsType.toString()))
         {
             const auto incoming = juce::ValueTree::fromXml (*settings);
             preprocessSettingsTree (incoming);
@@ -386,14 +432,23 @@ void PluginProcessor::mergeValueTree (juce::ValueTree& target, const juce::Value
     if (source != target && target.isValid())
         target.copyPropertiesFrom (source, undo);
 
-    using Groups = std::map<juce::String, std::vector<juce::ValueTree>>;
+    struct Child
+    {
+        int index;
+        juce::ValueTree tree;
+    };
+
+    using Groups = std::map<juce::String, std::vector<Child>>;
 
     auto groupChildren = [] (const juce::ValueTree& tree)
     {
         Groups groups;
 
-        for (const auto& child : tree)
-            groups[child.getType().toString()].push_back (child);
+        for (int i = 0; i < tree.getNumChildren(); ++i)
+        {
+            auto child = tree.getChild (i);
+            groups[child.getType().toString()].push_back ({ i, child });
+        }
 
         return groups;
     };
@@ -401,13 +456,19 @@ void PluginProcessor::mergeValueTree (juce::ValueTree& target, const juce::Value
     const auto sourceGroups = groupChildren (source);
     const auto targetGroups = groupChildren (target);
 
+    RemovedPositions removed (target.getNumChildren());
+
     for (const auto& [type, targetChildren] : targetGroups)
     {
         const auto found = sourceGroups.find (type);
         const auto sourceCount = found == sourceGroups.end() ? size_t { 0 } : found->second.size();
 
         for (auto i = targetChildren.size(); i > sourceCount; --i)
-            target.removeChild (targetChildren[i - 1], undo);
+        {
+            const auto original = targetChildren[i - 1].index;
+            target.removeChild (original - removed.countBefore (original), undo);
+            removed.add (original);
+        }
     }
 
     for (const auto& [type, sourceChildren] : sourceGroups)
@@ -418,12 +479,12 @@ void PluginProcessor::mergeValueTree (juce::ValueTree& target, const juce::Value
 
         for (size_t i = 0; i < common; ++i)
         {
-            auto targetChild = found->second[i];
-            mergeValueTree (targetChild, sourceChildren[i], undo);
+            auto targetChild = found->second[i].tree;
+            mergeValueTree (targetChild, sourceChildren[i].tree, undo);
         }
 
         for (auto i = common; i < sourceChildren.size(); ++i)
-            target.appendChild (sourceChildren[i].createCopy(), undo);
+            target.appendChild (sourceChildren[i].tree.createCopy(), undo);
     }
 }
 
@@ -435,21 +496,26 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    // A project file is outside input: it is parsed only when it is plain XML of bounded depth.
+    const auto xml = SafeXmlParser::parseBinary (data, sizeInBytes);
 
-    if (xml == nullptr)
+    // Another product's state is ignored completely: its preset reference and locked list are
+    // not ours either.
+    if (xml == nullptr || xml->getTagName() != getStateTag())
         return;
 
-    const auto* lastPreset = xml->getChildByName (lastPresetTag);
+    const auto* lastPreset = findChild (*xml, lastPresetTag);
 
     if (lastPreset != nullptr)
     {
         const auto rootName = lastPreset->getStringAttribute ("root");
 
+        // The path comes from the project: a path that leads out of its preset folder is not
+        // taken, so that saving the current preset never writes elsewhere.
         for (const auto& [root, name] : presetRootNames)
             if (rootName == name)
-                presetsManager.setCurrentPresetFile (presetsManager.getLocations().getFolder (root)
-                                                         .getChildFile (lastPreset->getStringAttribute ("path")));
+                if (const auto file = presetsManager.getFileInFolder (root, lastPreset->getStringAttribute ("path")); file != juce::File())
+                    presetsManager.setCurrentPresetFile (file);
     }
 
     restoreFromXml (*xml, true);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iostream>
 
 namespace mk::test
 {
@@ -101,6 +102,50 @@ TEST (HostedPlugin, PassesAudioThroughBitExactInStereoAndMono)
     }
 
     instance->releaseResources();
+}
+
+
+TEST (HostedPlugin, StateMovesBetweenInstancesAndDamagedStateIsIgnored)
+{
+    PluginHost host;
+    auto source = host.createInstance();
+    auto target = host.createInstance();
+    ASSERT_NE (source, nullptr) << host.getLastError();
+    ASSERT_NE (target, nullptr) << host.getLastError();
+
+    for (auto* parameter : source->getParameters())
+        if (parameter->isAutomatable())
+            parameter->setValueNotifyingHost (0.25f);
+
+    juce::MemoryBlock state;
+    source->getStateInformation (state);
+    target->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+
+    juce::MemoryBlock restored;
+    target->getStateInformation (restored);
+    EXPECT_EQ (restored, state);
+
+    const auto seed = juce::Time::currentTimeMillis();
+    std::cout << "seed " << seed << std::endl;
+    SCOPED_TRACE ("seed " + std::to_string (seed));
+    juce::Random random (seed);
+
+    for (int i = 0; i < 50; ++i)
+    {
+        juce::MemoryBlock damaged (state);
+        damaged.setSize (static_cast<size_t> (random.nextInt (static_cast<int> (state.getSize()) + 1)));
+
+        for (int j = 0; j < 4 && damaged.getSize() > 0; ++j)
+            damaged[static_cast<size_t> (random.nextInt (static_cast<int> (damaged.getSize())))] = static_cast<char> (random.nextInt (256));
+
+        target->setStateInformation (damaged.getData(), static_cast<int> (damaged.getSize()));
+    }
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    target->processBlock (buffer, midi);
+    EXPECT_EQ (buffer.getMagnitude (0, 512), 0.0f);
 }
 
 } // namespace mk::test

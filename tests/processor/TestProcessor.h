@@ -14,9 +14,17 @@ namespace mk::test
 class TestProcessor : public sharedKit::PluginProcessor
 {
 public:
-    explicit TestProcessor (const sharedKit::PresetLocations& locations = makeLocations (getTestRootFolder().getChildFile ("presets")))
-        : sharedKit::PluginProcessor (createLayout(), locations, {}, {})
+    explicit TestProcessor (const sharedKit::PresetLocations& locations = defaultLocations(),
+                            TreeInitialiser initialiseData = {},
+                            TreeInitialiser initialiseSettings = {},
+                            juce::AudioProcessorValueTreeState::ParameterLayout layout = createLayout())
+        : sharedKit::PluginProcessor (std::move (layout), locations, std::move (initialiseData), std::move (initialiseSettings))
     {
+    }
+
+    static sharedKit::PresetLocations defaultLocations()
+    {
+        return makeLocations (getTestRootFolder().getChildFile ("presets"));
     }
 
     static sharedKit::PresetLocations makeLocations (const juce::File& root)
@@ -53,10 +61,38 @@ public:
     void onProcessBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override { processThroughBypassDelay (buffer); }
     int getReleaseYear() const override { return 2025; }
     sharedKit::PluginEditor* createPluginEditor() override { return new sharedKit::PluginEditor (*this); }
+    bool isBeta() const override { return beta; }
+    int getBetaNumber() const override { return betaNumber; }
+
+    float getPlainValue (const juce::String& parameterID) const
+    {
+        auto* parameter = parameters.getParameter (parameterID);
+        return parameter->convertFrom0to1 (parameter->getValue());
+    }
+
+    void setPlainValue (const juce::String& parameterID, float plain)
+    {
+        auto* parameter = parameters.getParameter (parameterID);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
+    }
+
+    juce::MemoryBlock getState()
+    {
+        juce::MemoryBlock block;
+        getStateInformation (block);
+        return block;
+    }
+
+    void setState (const juce::MemoryBlock& block)
+    {
+        setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+    }
 
     int resetCount = 0;
     int prepareCount = 0;
     int maxLatency = 0;
+    bool beta = false;
+    int betaNumber = 0;
 };
 
 } // namespace mk::test
