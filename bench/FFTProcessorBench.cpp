@@ -1,0 +1,87 @@
+// Cost of one analysis frame against one raw juce::dsp::FFT real transform of the same size.
+#include "BenchmarkRatios.h"
+
+#include <pavo/analysis/FFTProcessor.h>
+
+#include <benchmark/benchmark.h>
+
+#include <thread>
+
+namespace
+{
+using mk::pavo::FFTProcessor;
+
+constexpr int fftSizes[] = { 256, 1024, 2048, 8192 };
+
+std::string rawName (int fftSize) { return "raw FFT/" + std::to_string (fftSize); }
+std::string analysisName (int fftSize, bool enhanced) { return std::string (enhanced ? "Enhanced frame/" : "Classic frame/") + std::to_string (fftSize); }
+
+void rawTransform (benchmark::State& state, int fftSize)
+{
+    juce::dsp::FFT fft (juce::roundToInt (std::log2 (fftSize)));
+
+    // Zeros keep the data finite and free of denormals from one transform to the next; the
+    // transform's cost does not depend on the values.
+    std::vector<float> buffer (static_cast<size_t> (2 * fftSize), 0.0f);
+
+    for (auto _ : state)
+    {
+        fft.performRealOnlyForwardTransform (buffer.data(), true);
+        benchmark::ClobberMemory();
+    }
+}
+
+// "ana" runs as in the product: a batch of hops is pushed at once, and the CPU time "ana" spends
+// until it has made every frame of it, per frame, is one iteration's time.
+void analysisFrame (benchmark::State& state, int fftSize, bool enhanced)
+{
+    FFTProcessor processor;
+    processor.enhanced = enhanced;
+    processor.setSampleRate (48000.0);
+    processor.setWindowLength (fftSize - 1);
+
+    const auto hop = fftSize / 4;
+    processor.setHop (hop);
+
+    const auto framesPerBatch = (FFTProcessor::sampleFifoSize - 1) / hop - 1;
+    std::vector<float> noise (static_cast<size_t> (framesPerBatch * hop));
+    juce::Random random (1);
+
+    for (auto& sample : noise)
+        sample = random.nextFloat() * 2.0f - 1.0f;
+
+    const auto runBatch = [&]
+    {
+        const auto target = processor.getNumFramesMade() + static_cast<std::uint64_t> (framesPerBatch);
+        const auto start = mk::bench::getThreadCpuSeconds (processor.getThreadId());
+        processor.pushSamples (noise.data(), static_cast<int> (noise.size()));
+
+        while (processor.getNumFramesMade() < target)
+            std::this_thread::yield();
+
+        return mk::bench::getThreadCpuSeconds (processor.getThreadId()) - start;
+    };
+
+    runBatch(); // applies the window length and warms the caches
+
+    for (auto _ : state)
+        state.SetIterationTime (runBatch() / framesPerBatch);
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    std::vector<mk::bench::RatioGoal> goals;
+
+    for (const auto size : fftSizes)
+    {
+        benchmark::RegisterBenchmark (rawName (size).c_str(), rawTransform, size);
+        benchmark::RegisterBenchmark (analysisName (size, false).c_str(), analysisFrame, size, false)->UseManualTime()->Iterations (20);
+        benchmark::RegisterBenchmark (analysisName (size, true).c_str(), analysisFrame, size, true)->UseManualTime()->Iterations (20);
+
+        goals.push_back ({ analysisName (size, false), rawName (size), 1.25 });
+        goals.push_back ({ analysisName (size, true), rawName (size), 3.5 });
+    }
+
+    return mk::bench::runBenchmarksAndPrintRatios (argc, argv, goals);
+}

@@ -1,0 +1,176 @@
+// The image thread's costs: one 1000-row column from an 8192-point frame against one raw 8192-point
+// transform, and one tick's publishing of the visible image against a memcpy of its bytes.
+#include "BenchmarkRatios.h"
+
+#include <pavo/analysis/SpectrogramImageBuilder.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <thread>
+
+namespace
+{
+using mk::pavo::DisplayTick;
+using mk::pavo::FFTProcessor;
+using mk::pavo::SpectralFrame;
+using mk::pavo::SpectrogramImageBuilder;
+
+constexpr auto columnRows = 1000;
+constexpr auto columnFftSize = 8192;
+constexpr auto sampleRate = 48000.0;
+
+struct PublishSize
+{
+    int width, height;
+};
+
+constexpr PublishSize publishSizes[] = { { 1400, 800 }, { 2800, 1600 } };
+
+std::string sizeText (const PublishSize& size) { return std::to_string (size.width) + "x" + std::to_string (size.height); }
+std::string columnName (bool enhanced) { return std::string (enhanced ? "Enhanced column" : "Classic column") + "/1000 rows/8192"; }
+std::string tickName (const PublishSize& size) { return "tick publish/" + sizeText (size); }
+std::string memcpyName (const PublishSize& size) { return "memcpy/" + sizeText (size); }
+const std::string rawName = "raw FFT/8192";
+
+double cpuSecondsOfThisThread()
+{
+    return mk::bench::getThreadCpuSeconds (reinterpret_cast<void*> (pthread_self()));
+}
+
+std::vector<float> makeTestSignal (int numSamples)
+{
+    // A few tones over noise, so that both modes place energy in many rows.
+    juce::Random random (1);
+    std::vector<float> samples (static_cast<size_t> (numSamples));
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto t = static_cast<double> (i) / sampleRate;
+        samples[static_cast<size_t> (i)] = 0.3f * static_cast<float> (std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * t))
+                                         + 0.2f * static_cast<float> (std::sin (2.0 * juce::MathConstants<double>::pi * 3150.0 * t))
+                                         + 0.05f * (random.nextFloat() * 2.0f - 1.0f);
+    }
+
+    return samples;
+}
+
+/** Pushes samples and waits until "ana" has made the frames they hold. */
+void makeFrames (FFTProcessor& analysis, const std::vector<float>& samples)
+{
+    const auto target = analysis.getNumFramesMade() + samples.size() / static_cast<size_t> (analysis.getHop());
+    analysis.pushSamples (samples.data(), static_cast<int> (samples.size()));
+
+    while (analysis.getNumFramesMade() < target)
+        std::this_thread::yield();
+}
+
+void rawTransform (benchmark::State& state)
+{
+    juce::dsp::FFT fft (13);
+    std::vector<float> buffer (2 * columnFftSize, 0.0f);
+
+    for (auto _ : state)
+    {
+        fft.performRealOnlyForwardTransform (buffer.data(), true);
+        benchmark::ClobberMemory();
+    }
+}
+
+void column (benchmark::State& state, bool enhanced)
+{
+    FFTProcessor analysis;
+    DisplayTick tick;
+    SpectrogramImageBuilder builder (analysis, &tick);
+
+    analysis.setSampleRate (sampleRate);
+    analysis.enhanced = enhanced;
+    analysis.setWindowLength (columnFftSize - 1);
+    analysis.setHop (1024);
+    builder.setSize (100, columnRows);
+    builder.setFloorDb (-120.0f);
+    builder.setCeilingDb (0.0f);
+    builder.setFrequencyScaleType (1); // Log: the scale with the most work per row
+
+    makeFrames (analysis, makeTestSignal (4 * columnFftSize));
+    builder.processTick (1.0f); // builds the ring at the wanted size
+
+    SpectralFrame frame;
+    analysis.popFrame (frame);
+    SpectrogramImageBuilder::Column levels;
+    builder.processFrame (frame, levels); // sets the range and the row mapping up
+
+    for (auto _ : state)
+    {
+        builder.processFrame (frame, levels);
+        benchmark::DoNotOptimize (levels.data());
+    }
+}
+
+// One tick that draws one column and publishes the visible image, the way "ima" does after a
+// vertical blank at a rate of one column per tick. Only the tick itself is timed.
+void tickPublish (benchmark::State& state, PublishSize size)
+{
+    FFTProcessor analysis;
+    DisplayTick tick;
+    SpectrogramImageBuilder builder (analysis, &tick);
+
+    analysis.setSampleRate (sampleRate);
+    analysis.setWindowLength (1023);
+    analysis.setHop (1024);
+    builder.setScrollMode (true);
+    builder.setSize (size.width, size.height);
+
+    const auto hopOfSamples = makeTestSignal (1024);
+
+    // The ring and the triple buffer's three images are created (and their pages touched) by the
+    // first ticks after a resize; a steady tick reuses them.
+    for (int i = 0; i < 4; ++i)
+    {
+        makeFrames (analysis, hopOfSamples);
+        builder.processTick (1.0f);
+    }
+
+    for (auto _ : state)
+    {
+        makeFrames (analysis, hopOfSamples);
+        const auto start = cpuSecondsOfThisThread();
+        builder.processTick (1.0f);
+        state.SetIterationTime (cpuSecondsOfThisThread() - start);
+    }
+}
+
+void copyVisibleBytes (benchmark::State& state, PublishSize size)
+{
+    const auto numBytes = static_cast<size_t> (size.width) * static_cast<size_t> (size.height) * sizeof (juce::uint32);
+    std::vector<char> source (numBytes, 1), destination (numBytes, 0);
+
+    for (auto _ : state)
+    {
+        std::memcpy (destination.data(), source.data(), numBytes);
+        benchmark::ClobberMemory();
+    }
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    std::vector<mk::bench::RatioGoal> goals;
+
+    benchmark::RegisterBenchmark (rawName.c_str(), rawTransform);
+
+    for (const auto enhanced : { false, true })
+    {
+        benchmark::RegisterBenchmark (columnName (enhanced).c_str(), column, enhanced);
+        goals.push_back ({ columnName (enhanced), rawName, 0.4 });
+    }
+
+    for (const auto& size : publishSizes)
+    {
+        benchmark::RegisterBenchmark (memcpyName (size).c_str(), copyVisibleBytes, size);
+        benchmark::RegisterBenchmark (tickName (size).c_str(), tickPublish, size)->UseManualTime()->Iterations (100);
+        goals.push_back ({ tickName (size), memcpyName (size), 1.5 });
+    }
+
+    return mk::bench::runBenchmarksAndPrintRatios (argc, argv, goals);
+}

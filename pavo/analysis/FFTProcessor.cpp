@@ -1,0 +1,511 @@
+#include "FFTProcessor.h"
+
+#include <sharedKit/processor/JuceCompat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+namespace mk::pavo
+{
+
+namespace
+{
+// −1 / (2π): turns a phase derivative in radians per sample into cycles per sample.
+constexpr float minusOneOverTwoPi = -0.15915494f;
+
+constexpr int gaussianWindowType = 8;
+
+// The Gaussian window's width: its standard deviation is W / 6 samples.
+constexpr float gaussianWidthsPerWindow = 6.0f;
+
+int padFactor (int padMode) noexcept
+{
+    switch (padMode)
+    {
+        case 1: return 2;
+        case 2: return 4;
+        default: return 1;
+    }
+}
+} // namespace
+
+//==============================================================================
+void FFTProcessor::SampleRateNotifier::handleAsyncUpdate()
+{
+    if (owner.onSampleRateChanged)
+        owner.onSampleRateChanged (owner.getSampleRate());
+}
+
+//==============================================================================
+FFTProcessor::FFTProcessor()
+    : juce::Thread ("ana"),
+      sampleBuffer (static_cast<size_t> (sampleFifoSize)),
+      frameSlots (static_cast<size_t> (frameFifoSize))
+{
+    // Every slot can hold the largest frame from the start, so that writing a frame never
+    // reallocates a slot.
+    for (auto& slot : frameSlots)
+        slot.reserve (static_cast<size_t> (maximumNumBins));
+
+    resetSettings();
+    applyPendingSettings();
+    resetFifos();
+
+    addListener (&exitWaker);
+    startThread (juce::Thread::Priority::highest);
+}
+
+FFTProcessor::~FFTProcessor()
+{
+    stopThread (1000);
+    removeListener (&exitWaker);
+    sampleRateNotifier.cancelPendingUpdate();
+}
+
+void FFTProcessor::wakeUp() noexcept
+{
+    if (! wakeUpPending.exchange (true, std::memory_order_acq_rel))
+        wakeUpSemaphore.release();
+}
+
+//==============================================================================
+void FFTProcessor::pushSamples (const float* samples, int count) noexcept
+{
+    if (frozen.load (std::memory_order_relaxed))
+        return;
+
+    pushSamplesDroppingOldest (samples, count);
+
+    if (sampleFifo.getNumReady() >= std::min (getWindowLength(), getHop()))
+        wakeUp();
+}
+
+void FFTProcessor::pushSamplesDroppingOldest (const float* samples, int count) noexcept
+{
+    if (samples == nullptr || count <= 0)
+        return;
+
+    sampleFifo.discardOldestToMakeRoom (count);
+    const auto region = sampleFifo.prepareToWrite (count);
+
+    for (int i = 0; i < region.size1; ++i)
+        sampleBuffer[static_cast<size_t> (region.start1 + i)].store (samples[i], std::memory_order_relaxed);
+
+    for (int i = 0; i < region.size2; ++i)
+        sampleBuffer[static_cast<size_t> (region.start2 + i)].store (samples[region.size1 + i], std::memory_order_relaxed);
+
+    sampleFifo.finishedWrite (region.getTotalSize());
+}
+
+bool FFTProcessor::popFrame (SpectralFrame& out)
+{
+    for (;;)
+    {
+        const auto region = frameFifo.prepareToRead (1);
+
+        if (region.getTotalSize() == 0)
+        {
+            claimedFrameSlot.store (-1);
+            return false;
+        }
+
+        // Claim, then check the frame is still queued: from here on "ana" will not write this
+        // slot, even if the frame is discarded while it is copied.
+        claimedFrameSlot.store (region.start1);
+
+        if (frameFifo.getReadPosition() != region.position)
+            continue;
+
+        out = frameSlots[static_cast<size_t> (region.start1)];
+        claimedFrameSlot.store (-1);
+
+        // Fails only when the frame was discarded meanwhile; the copy is whole either way.
+        frameFifo.finishedRead (region.position, 1);
+        return true;
+    }
+}
+
+//==============================================================================
+int FFTProcessor::clampWindowLength (int length, int padMode) noexcept
+{
+    return std::clamp (length, minimumWindowLength, maximumFftSize / padFactor (padMode));
+}
+
+void FFTProcessor::postPendingSettings (const FFTSettings& settings) noexcept
+{
+    const BackoffSpinLock::ScopedLockType lock (settingsLock);
+    pendingSettings = settings;
+}
+
+void FFTProcessor::setWindowLength (int length) noexcept
+{
+    const auto padMode = currentPadMode.load (std::memory_order_relaxed);
+    length = clampWindowLength (length, padMode);
+
+    if (length == getWindowLength())
+        return;
+
+    postPendingSettings ({ length, padMode, currentWindowType.load (std::memory_order_relaxed) });
+}
+
+void FFTProcessor::setSettings (FFTSettings newSettings) noexcept
+{
+    newSettings.windowLength = clampWindowLength (newSettings.windowLength, newSettings.padMode);
+
+    if (newSettings.windowLength == getWindowLength())
+        return;
+
+    postPendingSettings (newSettings);
+}
+
+void FFTProcessor::resetSettings() noexcept
+{
+    if (getWindowLength() == defaultWindowLength)
+        return;
+
+    postPendingSettings (FFTSettings {});
+}
+
+int FFTProcessor::getFftSize (const FFTSettings& settings) noexcept
+{
+    return juce::nextPowerOfTwo (settings.windowLength) * padFactor (settings.padMode);
+}
+
+FFTSettings FFTProcessor::getCurrentSettings() const noexcept
+{
+    return { getWindowLength(),
+             currentPadMode.load (std::memory_order_relaxed),
+             currentWindowType.load (std::memory_order_relaxed) };
+}
+
+void FFTProcessor::setHop (int newHop) noexcept
+{
+    if (newHop != getHop())
+        hop.store (newHop, std::memory_order_relaxed);
+}
+
+void FFTProcessor::setFloorDb (float floorDb) noexcept
+{
+    floorLinear.store (floorDb > floorOffDb ? std::pow (10.0f, floorDb / 20.0f) : 0.0f,
+                       std::memory_order_relaxed);
+}
+
+void FFTProcessor::setSampleRate (double newSampleRate)
+{
+    if (sharedKit::approximatelyEqual (newSampleRate, getSampleRate()))
+        return;
+
+    sampleRate.store (newSampleRate, std::memory_order_relaxed);
+    sampleRateNotifier.triggerAsyncUpdate();
+}
+
+//==============================================================================
+void FFTProcessor::flushFifos() noexcept
+{
+    sampleFifo.discardAll();
+    frameFifo.discardAll();
+}
+
+void FFTProcessor::resetFifos() noexcept
+{
+    sampleFifo.reset();
+    frameFifo.reset();
+
+    for (auto& sample : sampleBuffer)
+        sample.store (0.0f, std::memory_order_relaxed);
+}
+
+//==============================================================================
+void FFTProcessor::run()
+{
+    while (! threadShouldExit())
+    {
+        wakeUpSemaphore.acquire();
+
+        // Cleared before the FIFO is read (and with acquire order, so that the samples of any
+        // push that found the flag set are seen): a later push wakes the next pass.
+        wakeUpPending.exchange (false, std::memory_order_acq_rel);
+
+        if (threadShouldExit())
+            break;
+
+        processAvailableSamples();
+    }
+}
+
+void FFTProcessor::processAvailableSamples()
+{
+    applyPendingSettings();
+
+    const auto windowLength = getWindowLength();
+    const auto hopSize = getHop();
+
+    if (hopSize <= 0)
+        return;
+
+    while (! threadShouldExit() && readNextHop (windowLength, hopSize))
+        makeFrame (windowLength);
+}
+
+void FFTProcessor::applyPendingSettings()
+{
+    FFTSettings settings;
+
+    {
+        const BackoffSpinLock::ScopedLockType lock (settingsLock);
+        settings = pendingSettings;
+    }
+
+    if (fft != nullptr && settings.windowLength == getWindowLength())
+        return;
+
+    const auto n = getFftSize (settings);
+    fft = std::make_unique<juce::dsp::FFT> (juce::roundToInt (std::log2 (n)));
+    fftSize.store (n, std::memory_order_relaxed);
+    numBins.store (n / 2 + 1, std::memory_order_relaxed);
+
+    buildWindows (settings);
+
+    // Old samples stay where they are until the next hops shift them out.
+    frameBuffer.resize (static_cast<size_t> (2 * n), 0.0f);
+
+    for (auto* buffer : { &spectrum, &derivativeSpectrum, &timeSpectrum })
+        buffer->resize (static_cast<size_t> (2 * n), 0.0f);
+
+    for (auto* buffer : { &binMagnitudes, &binTimeOffsets, &binFreqOffsets })
+        buffer->resize (static_cast<size_t> (n / 2 + 1), 0.0f);
+
+    currentPadMode.store (settings.padMode, std::memory_order_relaxed);
+    currentWindowType.store (settings.windowType, std::memory_order_relaxed);
+    currentWindowLength.store (settings.windowLength, std::memory_order_relaxed);
+}
+
+void FFTProcessor::buildWindows (const FFTSettings& settings)
+{
+    const auto length = settings.windowLength;
+    const auto size = static_cast<size_t> (length);
+    window.assign (size, 0.0f);
+    derivativeWindow.assign (size, 0.0f);
+    timeWindow.assign (size, 0.0f);
+
+    auto& h = window;
+    auto& dh = derivativeWindow;
+
+    if (settings.windowType >= 0 && settings.windowType < gaussianWindowType)
+    {
+        using Windowing = juce::dsp::WindowingFunction<float>;
+        Windowing::fillWindowingTables (h.data(), size, static_cast<Windowing::WindowingMethod> (settings.windowType), true);
+
+        // Derivative by central differences of the window with its end-to-end ramp and its
+        // mean end level taken out, so that windows that do not fall to zero at both ends are
+        // not differentiated across a jump; both are added back analytically.
+        const auto a = h.front();
+        const auto b = h.back();
+        const auto slope = (a - b) / static_cast<float> (length - 1);
+        const auto mean = (a + b) / 2.0f;
+        const auto middle = (length - 1) / 2;
+
+        const auto u = [&] (int i)
+        {
+            if (i < 0 || i >= length)
+                return 0.0f;
+
+            return h[static_cast<size_t> (i)] - mean - static_cast<float> (i - middle) * slope;
+        };
+
+        for (int i = 0; i < length; ++i)
+            dh[static_cast<size_t> (i)] = (u (i + 1) - u (i - 1)) / 2.0f + slope;
+
+        dh.front() += mean;
+        dh.back() -= mean;
+    }
+    else
+    {
+        const auto centre = static_cast<float> (length - 1) / 2.0f;
+        const auto scale = gaussianWidthsPerWindow / static_cast<float> (length);
+
+        for (int i = 0; i < length; ++i)
+        {
+            const auto x = scale * (static_cast<float> (i) - centre);
+            h[static_cast<size_t> (i)] = std::exp (-0.5f * x * x);
+            dh[static_cast<size_t> (i)] = -scale * scale * (static_cast<float> (i) - centre) * h[static_cast<size_t> (i)];
+        }
+    }
+
+    const auto half = length / 2;
+
+    for (int i = 0; i < length; ++i)
+        timeWindow[static_cast<size_t> (i)] = static_cast<float> (i - half) * h[static_cast<size_t> (i)];
+}
+
+bool FFTProcessor::readNextHop (int windowLength, int hopSize)
+{
+    // The samples are copied first and committed by moving the read position with a
+    // compare-and-swap. If the audio thread discarded any of them meanwhile (or the message
+    // thread flushed), the commit fails, the copy may hold newer samples and is read again.
+    for (;;)
+    {
+        if (threadShouldExit())
+            return false;
+
+        const auto region = sampleFifo.prepareToRead (hopSize);
+
+        if (region.getTotalSize() < hopSize)
+            return false;
+
+        if (hopSize < windowLength)
+        {
+            // Staged behind the window; the shift below moves old and new samples together.
+            copyFromSampleFifo (region, frameBuffer.data() + windowLength, hopSize);
+
+            if (! sampleFifo.finishedRead (region.position, hopSize))
+                continue;
+
+            std::memmove (frameBuffer.data(), frameBuffer.data() + hopSize, static_cast<size_t> (windowLength) * sizeof (float));
+        }
+        else
+        {
+            // Only the first window length of the hop is analysed; the rest is skipped.
+            copyFromSampleFifo (region, frameBuffer.data(), windowLength);
+
+            if (! sampleFifo.finishedRead (region.position, hopSize))
+                continue;
+        }
+
+        return true;
+    }
+}
+
+void FFTProcessor::copyFromSampleFifo (const FifoIndex::Region& region, float* destination, int count) const noexcept
+{
+    const auto first = std::min (count, region.size1);
+    const auto second = std::min (count - first, region.size2);
+
+    for (int i = 0; i < first; ++i)
+        destination[i] = sampleBuffer[static_cast<size_t> (region.start1 + i)].load (std::memory_order_relaxed);
+
+    for (int i = 0; i < second; ++i)
+        destination[first + i] = sampleBuffer[static_cast<size_t> (region.start2 + i)].load (std::memory_order_relaxed);
+}
+
+void FFTProcessor::performFFT (const std::vector<float>& windowToApply, int windowLength, std::vector<float>& result)
+{
+    // The window's samples are zero-padded to N; the transform writes its N + 2 output floats
+    // over them.
+    const auto n = getFftSize();
+    juce::FloatVectorOperations::multiply (result.data(), frameBuffer.data(), windowToApply.data(), windowLength);
+    std::fill (result.begin() + windowLength, result.begin() + n, 0.0f);
+    fft->performRealOnlyForwardTransform (result.data(), true);
+}
+
+SpectralFrame& FFTProcessor::waitForFrameSlotToWrite()
+{
+    const auto slot = frameFifo.getSlotForPosition (frameFifo.getWritePosition());
+
+    // The slot at the write position holds no queued frame, but the image thread may still be
+    // copying the frame it held before that frame was discarded. That copy is short.
+    while (claimedFrameSlot.load() == slot)
+        std::this_thread::yield();
+
+    return frameSlots[static_cast<size_t> (slot)];
+}
+
+void FFTProcessor::makeFrame (int windowLength)
+{
+    const auto isEnhancedFrame = isEnhanced();
+    const auto n = getFftSize();
+    const auto half = n / 2;
+    const auto floor = getFloorLinear();
+    const auto hertzPerRadian = minusOneOverTwoPi * static_cast<float> (getSampleRate());
+
+    performFFT (window, windowLength, spectrum);
+
+    if (isEnhancedFrame)
+    {
+        performFFT (derivativeWindow, windowLength, derivativeSpectrum);
+        performFFT (timeWindow, windowLength, timeSpectrum);
+    }
+
+    auto& frame = waitForFrameSlotToWrite();
+    frame.resize (static_cast<size_t> (half + 1));
+    auto* bins = frame.data();
+    const auto* x = spectrum.data();
+    const auto* d = derivativeSpectrum.data();
+    const auto* t = timeSpectrum.data();
+
+    // Single-sided amplitude: DC and Nyquist appear once, every other bin twice. Both factors
+    // are powers of two, so scaling the magnitude instead of each part gives the same bits, and
+    // the offsets, being ratios, do not change at all.
+    const auto edgeScale = 1.0f / static_cast<float> (n);
+    const auto scale = 2.0f / static_cast<float> (n);
+
+    // The bins are computed into separate arrays first, in loops without branches that the
+    // compiler vectorises, then stored as records. Offsets of bins that carry none are zeroed
+    // rather than left from the slot's last use.
+    auto* magnitudes = binMagnitudes.data();
+    auto* times = binTimeOffsets.data();
+    auto* frequencies = binFreqOffsets.data();
+
+    if (isEnhancedFrame)
+    {
+        for (int k = 1; k < half; ++k)
+        {
+            const auto a = x[2 * k], b = x[2 * k + 1];
+            const auto power = a * a + b * b;
+            const auto magnitude = scale * std::sqrt (power);
+            const auto kept = magnitude > floor;
+            const auto reassigned = kept && magnitude >= reassignmentMagnitudeThreshold;
+            const auto time = (t[2 * k] * a + t[2 * k + 1] * b) / power;
+            const auto frequency = (d[2 * k + 1] * a - d[2 * k] * b) / power * hertzPerRadian;
+            magnitudes[k] = kept ? magnitude : 0.0f;
+            times[k] = reassigned ? time : 0.0f;
+            frequencies[k] = reassigned ? frequency : 0.0f;
+        }
+
+        for (int k = 1; k < half; ++k)
+            bins[k] = { magnitudes[k], times[k], frequencies[k] };
+    }
+    else
+    {
+        for (int k = 1; k < half; ++k)
+        {
+            const auto a = x[2 * k], b = x[2 * k + 1];
+            const auto magnitude = scale * std::sqrt (a * a + b * b);
+            magnitudes[k] = magnitude > floor ? magnitude : 0.0f;
+        }
+
+        std::memset (static_cast<void*> (bins), 0, static_cast<size_t> (half + 1) * sizeof (BinData));
+
+        for (int k = 1; k < half; ++k)
+            bins[k].magnitude = magnitudes[k];
+    }
+
+    // DC and Nyquist: only the real part is scaled (the imaginary part of a real signal's DC
+    // and Nyquist bins is zero).
+    for (const auto k : { 0, half })
+    {
+        const auto a = x[2 * k] * edgeScale, b = x[2 * k + 1];
+        const auto power = a * a + b * b;
+        const auto magnitude = std::sqrt (power);
+        auto& bin = bins[k];
+        bin = {};
+
+        if (! (magnitude > floor))
+            continue;
+
+        bin.magnitude = magnitude;
+
+        if (isEnhancedFrame && magnitude >= reassignmentMagnitudeThreshold)
+        {
+            bin.timeOffsetSamples = (t[2 * k] * edgeScale * a + t[2 * k + 1] * b) / power;
+            bin.freqOffsetHz = (d[2 * k + 1] * a - d[2 * k] * edgeScale * b) / power * hertzPerRadian;
+        }
+    }
+
+    frameFifo.discardOldestToMakeRoom (1);
+    frameFifo.finishedWrite (1);
+}
+
+} // namespace mk::pavo

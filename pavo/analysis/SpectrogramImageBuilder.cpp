@@ -1,0 +1,578 @@
+#include "SpectrogramImageBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace mk::pavo
+{
+
+namespace
+{
+constexpr float floatPi = 3.1415927f;
+
+// A tick can never draw more than the frame FIFO holds; this only keeps the arithmetic on a
+// very long first vertical blank (or an infinite rate) finite.
+constexpr float maximumColumnsPerTick = 1.0e6f;
+
+int rowsBelowTop (int rows) noexcept
+{
+    // A single-row image maps its row to the top of the range instead of dividing by zero.
+    return std::max (rows - 1, 1);
+}
+} // namespace
+
+SpectrogramImageBuilder::SpectrogramImageBuilder (FFTProcessor& analysis, DisplayTick* tick)
+    : juce::Thread ("ima"),
+      fftProcessor (analysis),
+      displayTick (tick),
+      colourMap (std::make_shared<const ColourMap> (0))
+{
+    frame.reserve (static_cast<size_t> (FFTProcessor::maximumNumBins));
+}
+
+SpectrogramImageBuilder::~SpectrogramImageBuilder()
+{
+    stopThread (1000);
+}
+
+//==============================================================================
+void SpectrogramImageBuilder::setSize (int newWidth, int newHeight) noexcept
+{
+    requestedWidth.store (newWidth, std::memory_order_relaxed);
+    requestedHeight.store (newHeight, std::memory_order_relaxed);
+}
+
+void SpectrogramImageBuilder::setFrequencyScaleType (int type)
+{
+    if (type != scale.getScaleType())
+        scale.setScaleType (type);
+}
+
+void SpectrogramImageBuilder::setColourMap (std::unique_ptr<ColourMap> newMap)
+{
+    if (newMap != nullptr)
+        std::atomic_store (&colourMap, std::shared_ptr<const ColourMap> (std::move (newMap)));
+}
+
+float SpectrogramImageBuilder::getFrequencyForRow (float row) const noexcept
+{
+    return scale.getFrequencyForPosition (1.0f - row / static_cast<float> (rowsBelowTop (getHeight())));
+}
+
+float SpectrogramImageBuilder::getRowForFrequency (float hz) const noexcept
+{
+    return static_cast<float> (getHeight() - 1) * (1.0f - scale.getPositionForFrequency (hz));
+}
+
+//==============================================================================
+void SpectrogramImageBuilder::run()
+{
+    if (displayTick == nullptr)
+        return;
+
+    // Vertical blanks that arrive while a tick is drawn count as one more tick, with the rate of
+    // the last of them.
+    auto lastTick = displayTick->tick.load (std::memory_order_acquire);
+
+    while (! threadShouldExit())
+    {
+        const auto tick = displayTick->tick.load (std::memory_order_acquire);
+
+        if (tick == lastTick)
+        {
+            wait (1);
+            continue;
+        }
+
+        lastTick = tick;
+        processTick (displayTick->columnsPerTick.load (std::memory_order_relaxed));
+    }
+}
+
+void SpectrogramImageBuilder::processTick (float columnsPerTick)
+{
+    const auto available = fftProcessor.getNumFramesReady();
+    const auto framesPerCol = std::max (1, framesPerColumn.load (std::memory_order_relaxed));
+    const auto c = std::isnan (columnsPerTick) ? 0.0f : std::clamp (columnsPerTick, 0.0f, maximumColumnsPerTick);
+
+    // Below one column per tick the carry collects the fractions and one column is drawn each
+    // time it reaches 1; from one column per tick on, the carry is left as it is.
+    auto columnsAllowed = c;
+
+    if (c < 1.0f)
+    {
+        columnCarry += c;
+
+        if (columnCarry < 1.0f)
+            return;
+
+        columnCarry -= 1.0f;
+        columnsAllowed = 1.0f;
+    }
+
+    auto n = static_cast<int> (std::min (static_cast<double> (available),
+                                         std::trunc (static_cast<double> (framesPerCol) * static_cast<double> (columnsAllowed))));
+
+    if (n < framesPerCol)
+        return;
+
+    n -= n % framesPerCol;
+
+    const auto scrolling = scrollMode.load (std::memory_order_relaxed);
+
+    if (scrolling != lastScrollMode)
+    {
+        if (! scrolling)
+        {
+            const auto half = getWidth();
+            writeColumn = writeColumn < half ? 0 : half;
+
+            if (ringImage.isValid())
+                ringImage.clear (ringImage.getBounds(), juce::Colour (backgroundColour));
+        }
+
+        lastScrollMode = scrolling;
+    }
+
+    prepareImage();
+
+    if (! ringImage.isValid())
+    {
+        for (int i = 0; i < n; ++i)
+            fftProcessor.popFrame (frame);
+
+        return;
+    }
+
+    const auto rows = static_cast<size_t> (getHeight());
+    const auto maximumColumns = static_cast<size_t> ((pendingFrameCount + n) / framesPerCol + 1);
+
+    if (columns.size() < maximumColumns)
+        columns.resize (maximumColumns);
+
+    for (auto& column : columns)
+        column.resize (rows, 0.0f);
+
+    auto numCompleted = 0;
+
+    if (framesPerCol == 1)
+    {
+        // A frame that is gone (flushed meanwhile) leaves no column: columns are reused from
+        // tick to tick and would show an old one.
+        for (int i = 0; i < n; ++i)
+            if (fftProcessor.popFrame (frame))
+                processFrame (frame, columns[static_cast<size_t> (numCompleted++)]);
+
+        if (numCompleted > 0)
+            renderColumns (numCompleted);
+
+        return;
+    }
+
+    if (accumulator.size() != rows)
+    {
+        // A partly merged column of another height cannot be continued.
+        accumulator.assign (rows, 0.0f);
+        pendingFrameCount = 0;
+    }
+
+    scratchColumn.resize (rows, 0.0f);
+
+    for (int i = 0; i < n; ++i)
+    {
+        if (! fftProcessor.popFrame (frame))
+            continue;
+
+        if (pendingFrameCount == 0)
+        {
+            processFrame (frame, accumulator);
+        }
+        else
+        {
+            processFrame (frame, scratchColumn);
+            std::transform (accumulator.begin(), accumulator.end(), scratchColumn.begin(), accumulator.begin(),
+                            [] (float a, float b) { return std::max (a, b); });
+        }
+
+        // At least, not equal: the frames per column may have dropped since the column began.
+        if (++pendingFrameCount >= framesPerCol)
+        {
+            columns[static_cast<size_t> (numCompleted++)] = accumulator;
+            pendingFrameCount = 0;
+        }
+    }
+
+    if (numCompleted > 0)
+        renderColumns (numCompleted);
+    else
+        wait (1);
+}
+
+//==============================================================================
+SpectrogramImageBuilder::LevelRange SpectrogramImageBuilder::getLevelRange() const noexcept
+{
+    return { floorDb.load (std::memory_order_relaxed), ceilingDb.load (std::memory_order_relaxed) };
+}
+
+inline float SpectrogramImageBuilder::LevelRange::normalise (float db) const noexcept
+{
+    const auto value = (db - floorDb) / (ceilingDb - floorDb);
+
+    // NaN (floor equal to ceiling and the level on both) counts as nothing.
+    if (std::isnan (value))
+        return 0.0f;
+
+    return std::clamp (value, 0.0f, 1.0f);
+}
+
+int SpectrogramImageBuilder::rowForPosition (float position, int rows) const noexcept
+{
+    return std::clamp (juce::roundToInt (static_cast<float> (rows - 1) * (1.0f - position)), 0, rows - 1);
+}
+
+void SpectrogramImageBuilder::processFrame (const SpectralFrame& input, Column& column)
+{
+    const auto rows = getHeight();
+    column.resize (static_cast<size_t> (std::max (rows, 0)));
+
+    if (rows <= 0)
+        return;
+
+    const auto fftSize = fftProcessor.getFftSize();
+    const auto windowLength = fftProcessor.getWindowLength();
+    const auto hopSize = fftProcessor.getHop();
+    const auto sampleRate = fftProcessor.getSampleRate();
+    const auto nyquist = static_cast<float> (sampleRate / 2.0);
+
+    const auto low = std::clamp (minFreqFraction.load (std::memory_order_relaxed) * nyquist, 0.0f, nyquist);
+    const auto high = std::min (std::max (maxFreqFraction.load (std::memory_order_relaxed) * nyquist, low), nyquist);
+    minHz.store (low, std::memory_order_relaxed);
+    maxHz.store (high, std::memory_order_relaxed);
+    scale.setRange (low, high);
+
+    // Enhanced energy is placed up to a window length late: one slot per hop of the window,
+    // plus the current one. Without a hop everything goes to the current slot.
+    const auto numSlots = hopSize > 0 ? static_cast<size_t> ((windowLength + hopSize - 1) / hopSize + 1) : size_t { 1 };
+
+    if (slots.size() != numSlots)
+        slots.resize (numSlots);
+
+    for (auto& slot : slots)
+        slot.resize (static_cast<size_t> (rows), 0.0f);
+
+    // Shifting by rotation moves no levels, only the slots' storage.
+    std::rotate (slots.begin(), slots.begin() + 1, slots.end());
+    std::fill (slots.back().begin(), slots.back().end(), 0.0f);
+
+    const auto binHz = static_cast<float> (sampleRate / fftSize);
+
+    const auto levels = getLevelRange();
+
+    if (fftProcessor.isEnhanced())
+        processEnhanced (input, fftSize, binHz, sampleRate, windowLength, hopSize, levels);
+    else
+        processClassic (input, slots.front(), fftSize, binHz, levels);
+
+    std::copy (slots.front().begin(), slots.front().end(), column.begin());
+}
+
+void SpectrogramImageBuilder::processEnhanced (const SpectralFrame& input, int fftSize, float binHz, double sampleRate, int windowLength, int hopSize, LevelRange levels)
+{
+    const auto rows = getHeight();
+    const auto halfWindow = static_cast<float> (windowLength / 2);
+    const auto numSlots = static_cast<int> (slots.size());
+    const auto low = minHz.load (std::memory_order_relaxed);
+    const auto high = maxHz.load (std::memory_order_relaxed);
+    const auto hertzPerBin = sampleRate / fftSize;
+    jassert (juce::isPowerOfTwo (fftSize));
+
+    // The cheap tests come first; the level (a logarithm) is only computed for bins that land.
+    for (size_t k = 1; k < input.size(); ++k)
+    {
+        const auto& bin = input[k];
+
+        if (! (bin.magnitude > enhancedMagnitudeThreshold))
+            continue;
+
+        const auto t = bin.timeOffsetSamples;
+
+        if (! (t >= -halfWindow && t <= halfWindow))
+            continue;
+
+        const auto df = bin.freqOffsetHz;
+
+        if (! (df > -binHz && df < binHz))
+            continue;
+
+        // k · sr / N: N is a power of two, so multiplying by sr / N rounds the same way.
+        const auto f = static_cast<float> (static_cast<double> (k) * hertzPerBin) + df;
+
+        if (! (f > low && f < high))
+            continue;
+
+        const auto slotIndex = hopSize > 0 ? juce::roundToInt ((halfWindow + t) / static_cast<float> (hopSize)) : 0;
+
+        if (slotIndex < 0 || slotIndex >= numSlots)
+            continue;
+
+        const auto value = levels.normalise (std::max (20.0f * std::log10 (bin.magnitude), levelFloorDb));
+
+        if (! (value > 0.0f))
+            continue;
+
+        auto& level = slots[static_cast<size_t> (slotIndex)][static_cast<size_t> (rowForPosition (scale.getPositionForFrequency (f), rows))];
+        level = std::max (level, value);
+    }
+}
+
+void SpectrogramImageBuilder::updateRowMapping (const RowMappingKey& key)
+{
+    rowMappingKey = key;
+    rowBins.resize (static_cast<size_t> (key.height));
+    rowWeights.resize (static_cast<size_t> (key.height));
+
+    const auto binsPerHz = 1.0f / key.binHz;
+
+    // Far beyond any bin; keeps the bin index an int.
+    constexpr auto largestBinPosition = 1.0e9f;
+
+    for (int r = 0; r < key.height; ++r)
+    {
+        const auto f = scale.getFrequencyForPosition (1.0f - static_cast<float> (r) / static_cast<float> (rowsBelowTop (key.height)));
+        const auto x = f * binsPerHz;
+        auto& bin = rowBins[static_cast<size_t> (r)];
+        auto& weight = rowWeights[static_cast<size_t> (r)];
+
+        // A range that is not a number reads nothing.
+        if (! (x >= 0.0f && x < largestBinPosition))
+        {
+            bin = -1;
+            weight = 0.0f;
+            continue;
+        }
+
+        const auto lower = std::floor (x);
+        bin = static_cast<int> (lower);
+        weight = (1.0f - std::cos (floatPi * (x - lower))) / 2.0f;
+    }
+}
+
+void SpectrogramImageBuilder::processClassic (const SpectralFrame& input, Column& slot, int fftSize, float binHz, LevelRange levels)
+{
+    const RowMappingKey key { scale.getScaleType(), static_cast<int> (slot.size()), fftSize, scale.getMinFrequency(), scale.getMaxFrequency(), binHz };
+
+    if (! (key == rowMappingKey))
+        updateRowMapping (key);
+
+    // A frame made before a change of FFT size may be shorter (or longer) than the current
+    // size says: bins beyond it read as silence.
+    const auto numBins = static_cast<int> (input.size());
+    const auto lastBin = fftSize / 2;
+    const auto magnitudeOf = [&] (int b) { return b < numBins ? input[static_cast<size_t> (b)].magnitude : 0.0f; };
+
+    for (size_t r = 0; r < slot.size(); ++r)
+    {
+        const auto b = rowBins[r];
+
+        if (b < 0)
+        {
+            slot[r] = levels.normalise (levelFloorDb);
+            continue;
+        }
+
+        const auto w = rowWeights[r];
+        auto m = w * magnitudeOf (std::min (b + 1, lastBin));
+
+        // The DC bin never contributes.
+        if (b != 0)
+            m += (1.0f - w) * magnitudeOf (b);
+
+        slot[r] = levels.normalise (m > 0.0f ? std::max (20.0f * std::log10 (m), levelFloorDb) : levelFloorDb);
+    }
+}
+
+//==============================================================================
+void SpectrogramImageBuilder::renderColumns (int numColumns)
+{
+    const auto visibleWidth = getWidth();
+    const auto ringWidth = 2 * visibleWidth;
+    const auto rows = getHeight();
+
+    const auto map = std::atomic_load (&colourMap);
+    const auto* table = map->getLookupTable().begin();
+    const auto lastEntry = map->getLookupTable().size() - 1;
+    const auto emptyColour = floorDb.load (std::memory_order_relaxed) > ceilingDb.load (std::memory_order_relaxed)
+                                 ? table[lastEntry]
+                                 : backgroundColour;
+
+    const auto scrolling = lastScrollMode;
+    const auto base = writeColumn < visibleWidth ? 0 : visibleWidth;
+
+    for (int k = 0; k < numColumns; ++k)
+    {
+        const auto& column = columns[static_cast<size_t> (k)];
+
+        if (static_cast<int> (column.size()) != rows)
+            continue;
+
+        const auto x = scrolling ? (writeColumn + k) % ringWidth
+                                 : base + (writeColumn - base + k) % visibleWidth;
+
+        const juce::Image::BitmapData pixels (ringImage, x, 0, 1, rows, juce::Image::BitmapData::writeOnly);
+
+        for (int y = 0; y < rows; ++y)
+        {
+            const auto value = column[static_cast<size_t> (y)];
+            const auto colour = value > 0.0f ? table[juce::roundToInt (static_cast<float> (lastEntry) * std::min (value, 1.0f))]
+                                             : emptyColour;
+            std::memcpy (pixels.getLinePointer (y), &colour, sizeof (colour));
+        }
+    }
+
+    writeColumn = scrolling ? (writeColumn + numColumns) % ringWidth
+                            : base + (writeColumn + numColumns) % visibleWidth;
+
+    auto& back = tripleBuffer.getBackImage();
+
+    if (! back.isValid() || back.getWidth() != visibleWidth || back.getHeight() != rows)
+    {
+        back = juce::Image (juce::Image::ARGB, visibleWidth, rows, false, imageType);
+        back.clear (back.getBounds(), juce::Colour (backgroundColour));
+    }
+
+    // Scroll: the newest visible-width columns, ending just before the write column. Static:
+    // the half of the ring that holds the write column.
+    const auto start = scrolling ? (writeColumn + ringWidth - visibleWidth) % ringWidth
+                                 : (writeColumn < visibleWidth ? 0 : visibleWidth);
+    const auto firstPart = std::min (visibleWidth, ringWidth - start);
+    const auto pixelSize = sizeof (juce::uint32);
+
+    const juce::Image::BitmapData source (ringImage, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData destination (back, juce::Image::BitmapData::writeOnly);
+
+    for (int y = 0; y < rows; ++y)
+    {
+        std::memcpy (destination.getLinePointer (y), source.getPixelPointer (start, y), static_cast<size_t> (firstPart) * pixelSize);
+
+        if (firstPart < visibleWidth)
+            std::memcpy (destination.getPixelPointer (firstPart, y), source.getLinePointer (y), static_cast<size_t> (visibleWidth - firstPart) * pixelSize);
+    }
+
+    tripleBuffer.publish();
+}
+
+//==============================================================================
+void SpectrogramImageBuilder::prepareImage()
+{
+    const auto newWidth = requestedWidth.load (std::memory_order_relaxed);
+    const auto newHeight = requestedHeight.load (std::memory_order_relaxed);
+    const auto oldWidth = getWidth();
+
+    if (newWidth == oldWidth && newHeight == getHeight())
+        return;
+
+    // An empty size keeps the ring and the size in force: nothing is ever placed in a ring of
+    // no width or height.
+    if (newWidth <= 0 || newHeight <= 0)
+        return;
+
+    juce::Image newRing (juce::Image::ARGB, 2 * newWidth, newHeight, false, imageType);
+    newRing.clear (newRing.getBounds(), juce::Colour (backgroundColour));
+
+    if (ringImage.isValid())
+        redrawRing (ringImage, oldWidth, newWidth, newHeight, newRing);
+
+    ringImage = newRing;
+    width.store (newWidth, std::memory_order_relaxed);
+    height.store (newHeight, std::memory_order_relaxed);
+}
+
+void SpectrogramImageBuilder::redrawRing (const juce::Image& oldRing, int oldWidth, int newWidth, int newHeight, juce::Image& newRing)
+{
+    const auto oldRingWidth = oldRing.getWidth();
+    const auto oldHeight = oldRing.getHeight();
+    const auto newRingWidth = 2 * newWidth;
+    const auto wc = writeColumn;
+
+    juce::Graphics g (newRing);
+    g.setImageResamplingQuality (newHeight % oldHeight == 0 ? juce::Graphics::lowResamplingQuality
+                                                            : juce::Graphics::highResamplingQuality);
+
+    // Old columns [srcStart, srcEnd) stretched onto new columns [dstStart, dstEnd), full
+    // height onto full height. A range that comes out empty or reversed draws nothing.
+    const auto draw = [&] (int srcStart, int srcEnd, int dstStart, int dstEnd)
+    {
+        srcStart = std::max (srcStart, 0);
+        srcEnd = std::min (srcEnd, oldRingWidth);
+
+        if (srcEnd <= srcStart || dstEnd <= dstStart)
+            return;
+
+        g.drawImage (oldRing, dstStart, 0, dstEnd - dstStart, newHeight, srcStart, 0, srcEnd - srcStart, oldHeight);
+    };
+
+    const auto doubled = newWidth == 2 * oldWidth;
+    const auto halved = 2 * newWidth == oldWidth;
+
+    if (lastScrollMode)
+    {
+        if (doubled)
+        {
+            const auto a = std::min (wc, newRingWidth - 1);
+            const auto m = wc - a / 2;
+            draw (m, wc, 0, a);
+            draw (0, m, newRingWidth - m, newRingWidth + m);
+            draw (wc, oldRingWidth, a, newRingWidth - m);
+        }
+        else if (halved)
+        {
+            const auto a = std::min (wc, newRingWidth - 1);
+            const auto k = std::min (wc / 2, a);
+            draw (0, 2 * k, a - k, a);
+            const auto c = std::min (2 * (a - k), oldRingWidth - wc);
+            draw (oldRingWidth - c, oldRingWidth, 0, a - k);
+            const auto d = std::min ((oldRingWidth - c - wc) / 2, newRingWidth - a);
+            const auto x = std::max (oldRingWidth - c - 2 * d, 0);
+            draw (x, x + 2 * d, newRingWidth - d, newRingWidth);
+        }
+        else
+        {
+            const auto a = std::min (wc, newRingWidth - 1);
+            draw (0, wc, 0, a);
+            const auto b = std::min (oldRingWidth - wc, newRingWidth - a);
+            draw (oldRingWidth - b, oldRingWidth, newRingWidth - b, newRingWidth);
+        }
+
+        return;
+    }
+
+    if (doubled)
+    {
+        draw (0, wc, 0, 2 * wc);
+        writeColumn = 2 * wc;
+    }
+    else if (halved)
+    {
+        const auto d0 = wc < newRingWidth ? 0 : newRingWidth;
+        const auto e = 2 * (wc / 2 - d0);
+        const auto n = std::min (wc, e);
+        draw (0, n, wc / 2 - n / 2, wc / 2);
+
+        if (e - n > 0)
+        {
+            const auto oldHalf = oldRingWidth / 2;
+            draw (oldHalf - (e - n), oldHalf, wc / 2 - n / 2 - (e - n) / 2, wc / 2 - n / 2);
+        }
+
+        writeColumn = wc / 2;
+    }
+    else
+    {
+        const auto d0 = wc < newRingWidth ? 0 : newRingWidth;
+        draw (0, wc, d0, wc);
+    }
+}
+
+} // namespace mk::pavo
