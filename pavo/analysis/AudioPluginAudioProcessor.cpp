@@ -31,7 +31,8 @@ AudioPluginAudioProcessor::AudioPluginAudioProcessor()
     jassert (fftSizeParameter != nullptr && freezeParameter != nullptr && autoFreezeParameter != nullptr
              && colourMapParameter != nullptr && modeParameter != nullptr);
 
-    // Locked before the attachments exist, so that no restore can ever reach them unlocked.
+    // "freeze" is a live control and "internal" only signals view changes to the host: no
+    // restored state or preset may change either.
     for (const auto& id : { ParameterIDs::freeze, ParameterIDs::internal })
         lockedParams.addIfNotAlreadyThere (id.getParamID());
 

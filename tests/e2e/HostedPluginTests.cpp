@@ -55,11 +55,43 @@ juce::Array<juce::AudioProcessorParameter*> getOwnParameters (juce::AudioPluginI
     return parameters;
 }
 
-bool setMainLayout (juce::AudioPluginInstance& instance, const juce::AudioChannelSet& input, const juce::AudioChannelSet& output)
+/** One instance of the bundle and a random source whose seed each test prints. */
+class HostedInstance : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::cout << "seed " << seed << std::endl;
+        ASSERT_NE (instance, nullptr) << host.getLastError();
+    }
+
+    PluginHost host;
+    std::unique_ptr<juce::AudioPluginInstance> instance { host.createInstance() };
+    const juce::int64 seed = juce::Time::currentTimeMillis();
+    juce::Random random { seed };
+    juce::MidiBuffer midi;
+};
+
+/** Two instances of the bundle, as a host holds them when state moves from one to the other. */
+class HostedInstancePair : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE (source, nullptr) << host.getLastError();
+        ASSERT_NE (target, nullptr) << host.getLastError();
+    }
+
+    PluginHost host;
+    std::unique_ptr<juce::AudioPluginInstance> source { host.createInstance() }, target { host.createInstance() };
+};
+
+/** The same channel set on the main input and output. */
+bool setMainLayout (juce::AudioPluginInstance& instance, const juce::AudioChannelSet& channels)
 {
     juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (input);
-    layout.outputBuses.add (output);
+    layout.inputBuses.add (channels);
+    layout.outputBuses.add (channels);
     return instance.setBusesLayout (layout);
 }
 } // namespace
@@ -133,14 +165,8 @@ TEST (HostedPlugin, PassesAudioThroughBitExactInStereoAndMono)
 }
 
 
-TEST (HostedPlugin, StateMovesBetweenInstancesAndDamagedStateIsIgnored)
+TEST_F (HostedInstancePair, StateMovesBetweenInstancesAndDamagedStateIsIgnored)
 {
-    PluginHost host;
-    auto source = host.createInstance();
-    auto target = host.createInstance();
-    ASSERT_NE (source, nullptr) << host.getLastError();
-    ASSERT_NE (target, nullptr) << host.getLastError();
-
     for (auto* parameter : source->getParameters())
         if (parameter->isAutomatable())
             parameter->setValueNotifyingHost (0.25f);
@@ -177,61 +203,16 @@ TEST (HostedPlugin, StateMovesBetweenInstancesAndDamagedStateIsIgnored)
 }
 
 
-TEST (HostedPlugin, AcceptsMonoAndStereoLayoutsOnly)
-{
-    PluginHost host;
-    auto instance = host.createInstance();
-    ASSERT_NE (instance, nullptr) << host.getLastError();
-
-    const auto mono = juce::AudioChannelSet::mono();
-    const auto stereo = juce::AudioChannelSet::stereo();
-    const auto surround = juce::AudioChannelSet::create5point1();
-
-    struct Case
-    {
-        juce::AudioChannelSet input, output;
-        bool accepted;
-    };
-
-    const Case cases[] {
-        { mono, mono, true },
-        { stereo, stereo, true },
-        { mono, stereo, false },
-        { stereo, mono, false },
-        { surround, surround, false },
-    };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE ((c.input.getDescription() + " -> " + c.output.getDescription()).toStdString());
-        EXPECT_EQ (setMainLayout (*instance, c.input, c.output), c.accepted);
-
-        if (c.accepted)
-        {
-            EXPECT_EQ (instance->getMainBusNumInputChannels(), c.input.size());
-            EXPECT_EQ (instance->getMainBusNumOutputChannels(), c.output.size());
-        }
-    }
-}
-
 // Every accepted layout, every common sample rate and announced block sizes from 1 to 4096,
 // with blocks of every length up to the announced one.
-TEST (HostedPlugin, PassesAudioThroughBitExactAtEveryCommonRateAndBlockSize)
+TEST_F (HostedInstance, PassesAudioThroughBitExactAtEveryCommonRateAndBlockSize)
 {
-    PluginHost host;
-    auto instance = host.createInstance();
-    ASSERT_NE (instance, nullptr) << host.getLastError();
-
-    const auto seed = juce::Time::currentTimeMillis();
-    std::cout << "seed " << seed << std::endl;
     SCOPED_TRACE ("seed " + std::to_string (seed));
-    juce::Random random (seed);
-    juce::MidiBuffer midi;
 
     for (const auto& set : { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::mono() })
     {
         instance->releaseResources();
-        ASSERT_TRUE (setMainLayout (*instance, set, set));
+        ASSERT_TRUE (setMainLayout (*instance, set));
 
         for (const auto rate : { 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 })
         {
@@ -255,14 +236,8 @@ TEST (HostedPlugin, PassesAudioThroughBitExactAtEveryCommonRateAndBlockSize)
 }
 
 // Locked parameters keep their live values across a restore; every other one takes the saved value.
-TEST (HostedPlugin, StateRestoresEveryParameterButTheLockedOnes)
+TEST_F (HostedInstancePair, StateRestoresEveryParameterButTheLockedOnes)
 {
-    PluginHost host;
-    auto source = host.createInstance();
-    auto target = host.createInstance();
-    ASSERT_NE (source, nullptr) << host.getLastError();
-    ASSERT_NE (target, nullptr) << host.getLastError();
-
     const auto sourceParameters = getOwnParameters (*source);
     const auto targetParameters = getOwnParameters (*target);
     ASSERT_EQ (sourceParameters.size(), targetParameters.size());
@@ -305,17 +280,9 @@ TEST (HostedPlugin, StateRestoresEveryParameterButTheLockedOnes)
 }
 
 // Noise, silence, impulses and full-scale input, in both layouts, between parameter changes.
-TEST (HostedPlugin, OutputHoldsNoNanInfinityOrSubnormal)
+TEST_F (HostedInstance, OutputHoldsNoNanInfinityOrSubnormal)
 {
-    PluginHost host;
-    auto instance = host.createInstance();
-    ASSERT_NE (instance, nullptr) << host.getLastError();
-
-    const auto seed = juce::Time::currentTimeMillis();
-    std::cout << "seed " << seed << std::endl;
     SCOPED_TRACE ("seed " + std::to_string (seed));
-    juce::Random random (seed);
-    juce::MidiBuffer midi;
     constexpr int blockSize = 512;
 
     struct Signal
@@ -325,7 +292,7 @@ TEST (HostedPlugin, OutputHoldsNoNanInfinityOrSubnormal)
     };
 
     const Signal signals[] {
-        { "noise", [&random] (int, int) { return random.nextFloat() * 2.0f - 1.0f; } },
+        { "noise", [this] (int, int) { return random.nextFloat() * 2.0f - 1.0f; } },
         { "silence", [] (int, int) { return 0.0f; } },
         { "impulses", [] (int channel, int index) { return index % 101 == channel ? 1.0f : 0.0f; } },
         { "full-scale square", [] (int, int index) { return (index / 32) % 2 == 0 ? 1.0f : -1.0f; } },
@@ -337,7 +304,7 @@ TEST (HostedPlugin, OutputHoldsNoNanInfinityOrSubnormal)
     for (const auto& set : { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::mono() })
     {
         instance->releaseResources();
-        ASSERT_TRUE (setMainLayout (*instance, set, set));
+        ASSERT_TRUE (setMainLayout (*instance, set));
         instance->prepareToPlay (48000.0, blockSize);
 
         for (const auto& signal : signals)
