@@ -59,6 +59,8 @@ public:
     /** Stored unchanged: a floor above the ceiling inverts the colour scale. */
     void setFloorDb (float db) noexcept { floorDb.store (db, std::memory_order_relaxed); }
     void setCeilingDb (float db) noexcept { ceilingDb.store (db, std::memory_order_relaxed); }
+    float getFloorDb() const noexcept { return floorDb.load (std::memory_order_relaxed); }
+    float getCeilingDb() const noexcept { return ceilingDb.load (std::memory_order_relaxed); }
 
     /** The previous map is released when the image thread no longer uses it. */
     void setColourMap (std::unique_ptr<ColourMap> newMap);

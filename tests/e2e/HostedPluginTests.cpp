@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <iostream>
 
 namespace mk::test
@@ -33,6 +35,64 @@ juce::AudioBuffer<float> makeNoise (int channels, int samples, juce::Random& ran
                                                      << actual.getSample (c, i) << " instead of " << expected.getSample (c, i);
 
     return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult finiteAndNormal (const juce::AudioBuffer<float>& buffer)
+{
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (const auto kind = std::fpclassify (buffer.getSample (c, i)); kind != FP_NORMAL && kind != FP_ZERO)
+                return ::testing::AssertionFailure() << "channel " << c << " sample " << i << ": " << buffer.getSample (c, i);
+
+    return ::testing::AssertionSuccess();
+}
+
+/** The plug-in's own parameters as the host lists them, without the wrapper's bypass. */
+juce::Array<juce::AudioProcessorParameter*> getOwnParameters (juce::AudioPluginInstance& instance)
+{
+    auto parameters = instance.getParameters();
+    parameters.removeFirstMatchingValue (instance.getBypassParameter());
+    return parameters;
+}
+
+/** One instance of the bundle and a random source whose seed each test prints. */
+class HostedInstance : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::cout << "seed " << seed << std::endl;
+        ASSERT_NE (instance, nullptr) << host.getLastError();
+    }
+
+    PluginHost host;
+    std::unique_ptr<juce::AudioPluginInstance> instance { host.createInstance() };
+    const juce::int64 seed = juce::Time::currentTimeMillis();
+    juce::Random random { seed };
+    juce::MidiBuffer midi;
+};
+
+/** Two instances of the bundle, as a host holds them when state moves from one to the other. */
+class HostedInstancePair : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE (source, nullptr) << host.getLastError();
+        ASSERT_NE (target, nullptr) << host.getLastError();
+    }
+
+    PluginHost host;
+    std::unique_ptr<juce::AudioPluginInstance> source { host.createInstance() }, target { host.createInstance() };
+};
+
+/** The same channel set on the main input and output. */
+bool setMainLayout (juce::AudioPluginInstance& instance, const juce::AudioChannelSet& channels)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (channels);
+    layout.outputBuses.add (channels);
+    return instance.setBusesLayout (layout);
 }
 } // namespace
 
@@ -105,14 +165,8 @@ TEST (HostedPlugin, PassesAudioThroughBitExactInStereoAndMono)
 }
 
 
-TEST (HostedPlugin, StateMovesBetweenInstancesAndDamagedStateIsIgnored)
+TEST_F (HostedInstancePair, StateMovesBetweenInstancesAndDamagedStateIsIgnored)
 {
-    PluginHost host;
-    auto source = host.createInstance();
-    auto target = host.createInstance();
-    ASSERT_NE (source, nullptr) << host.getLastError();
-    ASSERT_NE (target, nullptr) << host.getLastError();
-
     for (auto* parameter : source->getParameters())
         if (parameter->isAutomatable())
             parameter->setValueNotifyingHost (0.25f);
@@ -146,6 +200,136 @@ TEST (HostedPlugin, StateMovesBetweenInstancesAndDamagedStateIsIgnored)
     juce::MidiBuffer midi;
     target->processBlock (buffer, midi);
     EXPECT_EQ (buffer.getMagnitude (0, 512), 0.0f);
+}
+
+
+// Every accepted layout, every common sample rate and announced block sizes from 1 to 4096,
+// with blocks of every length up to the announced one.
+TEST_F (HostedInstance, PassesAudioThroughBitExactAtEveryCommonRateAndBlockSize)
+{
+    SCOPED_TRACE ("seed " + std::to_string (seed));
+
+    for (const auto& set : { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::mono() })
+    {
+        instance->releaseResources();
+        ASSERT_TRUE (setMainLayout (*instance, set));
+
+        for (const auto rate : { 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 })
+        {
+            for (const auto maximumBlockSize : { 1, 32, 64, 128, 256, 441, 512, 1024, 2048, 4096 })
+            {
+                SCOPED_TRACE ((set.getDescription() + ", " + juce::String (rate) + " Hz, up to " + juce::String (maximumBlockSize)).toStdString());
+                instance->prepareToPlay (rate, maximumBlockSize);
+
+                for (const auto numSamples : { maximumBlockSize, 1, maximumBlockSize / 2 + 1, 1 + random.nextInt (maximumBlockSize) })
+                {
+                    const auto input = makeNoise (set.size(), numSamples, random);
+                    auto buffer = input;
+                    instance->processBlock (buffer, midi);
+                    ASSERT_TRUE (identical (buffer, input)) << numSamples << " samples";
+                }
+
+                instance->releaseResources();
+            }
+        }
+    }
+}
+
+// Locked parameters keep their live values across a restore; every other one takes the saved value.
+TEST_F (HostedInstancePair, StateRestoresEveryParameterButTheLockedOnes)
+{
+    const auto sourceParameters = getOwnParameters (*source);
+    const auto targetParameters = getOwnParameters (*target);
+    ASSERT_EQ (sourceParameters.size(), targetParameters.size());
+    ASSERT_EQ (sourceParameters.size(), 16);
+
+    // Values away from every default, different for each parameter; "freeze" on in the source
+    // and off in the target, "internal" different in both.
+    for (int i = 0; i < sourceParameters.size(); ++i)
+    {
+        const auto name = sourceParameters[i]->getName (1024);
+        const auto value = name == "Freeze" ? 1.0f : std::fmod (0.13f + 0.29f * static_cast<float> (i), 1.0f);
+        sourceParameters[i]->setValueNotifyingHost (value);
+    }
+
+    for (auto* parameter : targetParameters)
+        if (const auto name = parameter->getName (1024); name == "Freeze" || name == "internal")
+            parameter->setValueNotifyingHost (name == "Freeze" ? 0.0f : 0.9f);
+
+    juce::MemoryBlock state;
+    source->getStateInformation (state);
+    target->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+
+    for (int i = 0; i < targetParameters.size(); ++i)
+    {
+        const auto name = targetParameters[i]->getName (1024);
+        SCOPED_TRACE (name.toStdString());
+        ASSERT_EQ (name, sourceParameters[i]->getName (1024));
+
+        if (name == "Freeze")
+            EXPECT_EQ (targetParameters[i]->getValue(), 0.0f);
+        else if (name == "internal")
+            EXPECT_NEAR (targetParameters[i]->getValue(), 0.9f, 1.0e-6f);
+        else if (targetParameters[i]->isDiscrete())
+            EXPECT_EQ (targetParameters[i]->getCurrentValueAsText(), sourceParameters[i]->getCurrentValueAsText());
+        else
+            EXPECT_NEAR (targetParameters[i]->getValue(), sourceParameters[i]->getValue(), 1.0e-6f);
+    }
+
+    EXPECT_EQ (sourceParameters[3]->getValue(), 1.0f);
+}
+
+// Noise, silence, impulses and full-scale input, in both layouts, between parameter changes.
+TEST_F (HostedInstance, OutputHoldsNoNanInfinityOrSubnormal)
+{
+    SCOPED_TRACE ("seed " + std::to_string (seed));
+    constexpr int blockSize = 512;
+
+    struct Signal
+    {
+        const char* name;
+        std::function<float (int channel, int index)> sample;
+    };
+
+    const Signal signals[] {
+        { "noise", [this] (int, int) { return random.nextFloat() * 2.0f - 1.0f; } },
+        { "silence", [] (int, int) { return 0.0f; } },
+        { "impulses", [] (int channel, int index) { return index % 101 == channel ? 1.0f : 0.0f; } },
+        { "full-scale square", [] (int, int index) { return (index / 32) % 2 == 0 ? 1.0f : -1.0f; } },
+        { "full-scale DC", [] (int, int) { return 1.0f; } },
+    };
+
+    const auto parameters = getOwnParameters (*instance);
+
+    for (const auto& set : { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::mono() })
+    {
+        instance->releaseResources();
+        ASSERT_TRUE (setMainLayout (*instance, set));
+        instance->prepareToPlay (48000.0, blockSize);
+
+        for (const auto& signal : signals)
+        {
+            SCOPED_TRACE ((set.getDescription() + ", " + signal.name).toStdString());
+
+            for (int block = 0; block < 16; ++block)
+            {
+                parameters[random.nextInt (parameters.size())]->setValueNotifyingHost (random.nextFloat());
+
+                juce::AudioBuffer<float> input (set.size(), blockSize);
+
+                for (int c = 0; c < input.getNumChannels(); ++c)
+                    for (int i = 0; i < blockSize; ++i)
+                        input.setSample (c, i, signal.sample (c, i));
+
+                auto buffer = input;
+                instance->processBlock (buffer, midi);
+                ASSERT_TRUE (finiteAndNormal (buffer)) << "block " << block;
+                ASSERT_TRUE (identical (buffer, input)) << "block " << block;
+            }
+        }
+    }
+
+    instance->releaseResources();
 }
 
 } // namespace mk::test
