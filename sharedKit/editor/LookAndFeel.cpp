@@ -30,12 +30,12 @@ constexpr int presetsBarBackground = 0x00C19910;        // PresetsBar::backgroun
 
 // Above this row width a file row has room for its size and date.
 constexpr int fileRowDetailsMinWidth = 450;
+} // namespace
 
 juce::Colour getContrastingBlackOrWhite (juce::Colour colour)
 {
     return colour.getPerceivedBrightness() >= 0.5f ? juce::Colours::black : juce::Colours::white;
 }
-} // namespace
 
 //==============================================================================
 LookAndFeel::MkFonts::MkFonts()
