@@ -108,11 +108,15 @@ void UpdateChangeLogComponent::resized()
     const auto buttonTop = textTop + remaining - buttonHeight;
     remaining -= buttonHeight;
 
+    // A look-and-feel may size a button's text by the button's current width: each button gets
+    // its whole room first, so that the fitted width does not depend on the previous layout.
+    closeButton.setSize (w, rowHeight);
     closeButton.changeWidthToFitText (rowHeight);
     const auto closeWidth = juce::jmin (w, closeButton.getWidth());
     closeButton.setBounds (x + w - closeWidth, buttonTop, closeWidth, buttonHeight);
 
     const auto downloadRoom = w - closeWidth - juce::jmin (w - closeWidth, rowHeight);
+    downloadButton.setSize (downloadRoom, rowHeight);
     downloadButton.changeWidthToFitText (rowHeight);
     const auto downloadWidth = juce::jmin (downloadRoom, downloadButton.getWidth());
     downloadButton.setBounds (x + downloadRoom - downloadWidth, buttonTop, downloadWidth, buttonHeight);

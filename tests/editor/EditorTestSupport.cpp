@@ -130,4 +130,41 @@ juce::Image renderComponent (juce::Component& component)
     return image;
 }
 
+void saveArtefactImage (const juce::Image& image, const juce::String& fileName)
+{
+    const auto file = getArtefactsFolder().getChildFile (fileName);
+    file.deleteFile();
+
+    juce::FileOutputStream stream (file);
+
+    if (stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream))
+        std::cout << "Screenshot: " << file.getFullPathName() << std::endl;
+}
+
+FakeBrowserOpener::FakeBrowserOpener()
+    : record (folder.getChildFile ("opened.txt"))
+{
+    const auto script = folder.getChildFile ("xdg-open");
+    const auto partial = folder.getChildFile ("opened.partial");
+
+    // Written in one step, so that a test never reads half a record.
+    script.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + partial.getFullPathName() + "' && mv '"
+                            + partial.getFullPathName() + "' '" + record.getFullPathName() + "'\n",
+                            false, false, "\n");
+    script.setExecutePermission (true);
+
+    path.emplace ("PATH", folder.get().getFullPathName() + ":" + juce::SystemStats::getEnvironmentVariable ("PATH", "/usr/bin:/bin"));
+}
+
+std::optional<juce::StringArray> FakeBrowserOpener::waitForOpening (int timeoutMs)
+{
+    if (! pumpMessagesUntil ([this] { return record.existsAsFile(); }, timeoutMs))
+        return std::nullopt;
+
+    juce::StringArray lines;
+    record.readLines (lines);
+    lines.removeEmptyStrings();
+    return lines;
+}
+
 } // namespace mk::test
