@@ -36,12 +36,12 @@ bool TestWindow::waitUntilMapped (int timeoutMs)
                               timeoutMs);
 }
 
-juce::MouseEvent makeMouseEvent (juce::Component& component)
+juce::MouseEvent makeMouseEvent (juce::Component& component, juce::Point<int> downPosition, juce::Point<int> position)
 {
     const auto now = juce::Time::getCurrentTime();
 
     return { juce::Desktop::getInstance().getMainMouseSource(),
-             {},
+             position.toFloat(),
              {},
              juce::MouseInputSource::defaultPressure,
              juce::MouseInputSource::defaultOrientation,
@@ -51,10 +51,10 @@ juce::MouseEvent makeMouseEvent (juce::Component& component)
              &component,
              &component,
              now,
-             {},
+             downPosition.toFloat(),
              now,
              1,
-             false };
+             downPosition != position };
 }
 
 namespace

@@ -35,8 +35,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (TestWindow)
 };
 
-/** A mouse event on the component; the animators only count events, they do not read them. */
-juce::MouseEvent makeMouseEvent (juce::Component& component);
+/** A mouse event on the component, by default at its origin (the animators only count events,
+    they do not read them); a drag when the pointer went down elsewhere.
+*/
+juce::MouseEvent makeMouseEvent (juce::Component& component, juce::Point<int> downPosition = {}, juce::Point<int> position = {});
 
 /** Moves the real pointer (the virtual display's) to a point of the component and lets JUCE see
     the move; false when JUCE never saw it.

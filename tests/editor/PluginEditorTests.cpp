@@ -70,28 +70,6 @@ struct EditorFixture
     std::unique_ptr<TestWindow> window;
 };
 
-// A drag of the mouse on the component from one of its points to another.
-juce::MouseEvent makeDrag (juce::Component& component, juce::Point<int> from, juce::Point<int> to)
-{
-    const auto now = juce::Time::getCurrentTime();
-
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             to.toFloat(),
-             juce::ModifierKeys::leftButtonModifier,
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &component,
-             &component,
-             now,
-             from.toFloat(),
-             now,
-             1,
-             from != to };
-}
-
 void expectProportions (juce::Component& editor, double ratio)
 {
     // One pixel of height is the most that rounding may cost.
@@ -167,9 +145,9 @@ TEST (PluginEditor, UserResizesKeepTheAspectRatioAndBecomeTheDefault)
     {
         juce::Component& target = *corner;
         const auto start = target.getLocalBounds().getCentre();
-        target.mouseDown (makeDrag (target, start, start));
-        target.mouseDrag (makeDrag (target, start, start + offset));
-        target.mouseUp (makeDrag (target, start, start + offset));
+        target.mouseDown (makeMouseEvent (target, start, start));
+        target.mouseDrag (makeMouseEvent (target, start, start + offset));
+        target.mouseUp (makeMouseEvent (target, start, start + offset));
     };
 
     for (const auto offset : { juce::Point<int> (200, 0), juce::Point<int> (0, 150), juce::Point<int> (-300, 40), juce::Point<int> (-5000, -5000) })
