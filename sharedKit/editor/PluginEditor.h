@@ -91,8 +91,8 @@ private:
 
     void writeSetting (const juce::Identifier& key, const juce::String& value);
 
-    // Declared in the order their destruction must run backwards: the checker's thread stops
-    // first, the look-and-feel goes last.
+    // Members are destroyed in reverse order: the checker's thread stops first, the shared
+    // look-and-feel is released last.
 protected:
     juce::SharedResourcePointer<DefaultPluginLookAndFeel> defaultLookAndFeel;
     std::unique_ptr<juce::ResizableCornerComponent> resizeCorner;
