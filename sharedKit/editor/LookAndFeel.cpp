@@ -2,6 +2,7 @@
 
 #include "ComponentMouseAnimator.h"
 #include "TooltipDisplayComponent.h"
+#include "UpdateChangeLogComponent.h"
 
 #include <sharedKit/processor/JuceCompat.h>
 
@@ -22,20 +23,17 @@ juce::Font loadEmbeddedFont (const void* data, int size)
 // Ids of framework components that read their colours from this look-and-feel.
 namespace ExternalColourIds
 {
-constexpr int updateChangeLogBackground = 0x00C89320;   // UpdateChangeLogComponent::backgroundColourId
-constexpr int displayTextBackground = 0x0CBDEF31;       // DisplayTextComponent::backgroundColourId
-constexpr int displayTextText = 0x0CBDEF32;             // DisplayTextComponent::textColourId
 constexpr int presetsBarBackground = 0x00C19910;        // PresetsBar::backgroundColourId
 } // namespace ExternalColourIds
 
 // Above this row width a file row has room for its size and date.
 constexpr int fileRowDetailsMinWidth = 450;
+} // namespace
 
 juce::Colour getContrastingBlackOrWhite (juce::Colour colour)
 {
     return colour.getPerceivedBrightness() >= 0.5f ? juce::Colours::black : juce::Colours::white;
 }
-} // namespace
 
 //==============================================================================
 LookAndFeel::MkFonts::MkFonts()
@@ -63,11 +61,11 @@ LookAndFeel::LookAndFeel()
     : juce::LookAndFeel_V4 (juce::LookAndFeel_V4::getDarkColourScheme())
 {
     const std::pair<int, juce::uint32> palette[] = {
-        { ExternalColourIds::updateChangeLogBackground, 0xFF111111 },
+        { UpdateChangeLogComponent::backgroundColourId, 0xFF111111 },
         { ConfirmDialogComponent::backgroundColourId, 0xFFD3D3D3 },
         { ConfirmDialogComponent::textColourId, 0xFF000000 },
-        { ExternalColourIds::displayTextBackground, 0xFF0C0C0C },
-        { ExternalColourIds::displayTextText, 0xFFEEEEEE },
+        { DisplayTextComponent::backgroundColourId, 0xFF0C0C0C },
+        { DisplayTextComponent::textColourId, 0xFFEEEEEE },
         { TooltipDisplayComponent::backgroundColourId, 0xFF111111 },
         { TooltipDisplayComponent::textColourId, 0xFFAAAAAA },
         { TooltipDisplayComponent::boldTextColourId, 0xFFF2F2F2 },

@@ -8,6 +8,9 @@
 namespace mk::sharedKit
 {
 
+/** Opaque black on light colours and opaque white on dark ones (by perceived brightness). */
+juce::Colour getContrastingBlackOrWhite (juce::Colour colour);
+
 /** The framework's look-and-feel: a dark JUCE V4 look with the embedded Barlow typefaces, the
     framework components' palette, and its own drawing of labels, text-button and menu fonts,
     scroll bars, file rows, tree disclosure triangles, a thin caret, path buttons and the confirm

@@ -3,8 +3,11 @@
 
 #include "PlatformWindowing.h"
 
+#include <cerrno>
 #include <optional>
 
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace mk::sharedKit::platform
@@ -144,6 +147,57 @@ bool isWindowShowing (juce::ComponentPeer& peer)
     wakeEventLoopIfEventsAreQueued (display, window);
 
     return ! minimised && known && attributes.map_state == IsViewable;
+}
+
+bool openInDefaultBrowser (const juce::URL& url)
+{
+    const auto address = url.toString (true);
+
+    if (address.isEmpty())
+        return false;
+
+    // Everything the children need is prepared before forking: between fork and exec in a
+    // process with other threads (the host's) only async-signal-safe calls are allowed.
+    const juce::String program ("xdg-open");
+    char* const arguments[] = { const_cast<char*> (program.toRawUTF8()), const_cast<char*> (address.toRawUTF8()), nullptr };
+
+    // The opener runs as a grandchild, adopted by the system once its parent has gone, so that
+    // no finished child is left for the host to collect. The address is one argument of the
+    // program: no shell ever reads it.
+    const auto child = ::fork();
+
+    if (child < 0)
+        return false;
+
+    if (child == 0)
+    {
+        const auto grandchild = ::fork();
+
+        if (grandchild == 0)
+        {
+            const auto devNull = ::open ("/dev/null", O_RDWR);
+
+            if (devNull >= 0)
+            {
+                ::dup2 (devNull, STDIN_FILENO);
+                ::dup2 (devNull, STDOUT_FILENO);
+                ::dup2 (devNull, STDERR_FILENO);
+            }
+
+            ::execvp (arguments[0], arguments);
+            ::_exit (127);
+        }
+
+        ::_exit (grandchild < 0 ? 1 : 0);
+    }
+
+    int status = 0;
+
+    while (::waitpid (child, &status, 0) < 0)
+        if (errno != EINTR)
+            return false;
+
+    return WIFEXITED (status) && WEXITSTATUS (status) == 0;
 }
 
 } // namespace mk::sharedKit::platform

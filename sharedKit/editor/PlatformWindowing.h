@@ -3,7 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The window-system questions that JUCE answers in a way that does not fit a plug-in editor living
-    inside a host's window.
+    inside a host's window, and the desktop's web browser.
 */
 namespace mk::sharedKit::platform
 {
@@ -20,5 +20,10 @@ bool isThisProcessInForeground();
     window must also be viewable (it and every window around it mapped).
 */
 bool isWindowShowing (juce::ComponentPeer& peer);
+
+/** Opens the address in the user's default web browser (through xdg-open). Returns as soon as
+    the opener has been started; false when it could not be.
+*/
+bool openInDefaultBrowser (const juce::URL& url);
 
 } // namespace mk::sharedKit::platform

@@ -36,12 +36,12 @@ bool TestWindow::waitUntilMapped (int timeoutMs)
                               timeoutMs);
 }
 
-juce::MouseEvent makeMouseEvent (juce::Component& component)
+juce::MouseEvent makeMouseEvent (juce::Component& component, juce::Point<int> downPosition, juce::Point<int> position)
 {
     const auto now = juce::Time::getCurrentTime();
 
     return { juce::Desktop::getInstance().getMainMouseSource(),
-             {},
+             position.toFloat(),
              {},
              juce::MouseInputSource::defaultPressure,
              juce::MouseInputSource::defaultOrientation,
@@ -51,10 +51,10 @@ juce::MouseEvent makeMouseEvent (juce::Component& component)
              &component,
              &component,
              now,
-             {},
+             downPosition.toFloat(),
              now,
              1,
-             false };
+             downPosition != position };
 }
 
 namespace
@@ -128,6 +128,43 @@ juce::Image renderComponent (juce::Component& component)
     juce::Graphics g (image);
     component.paintEntireComponent (g, true);
     return image;
+}
+
+void saveArtefactImage (const juce::Image& image, const juce::String& fileName)
+{
+    const auto file = getArtefactsFolder().getChildFile (fileName);
+    file.deleteFile();
+
+    juce::FileOutputStream stream (file);
+
+    if (stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream))
+        std::cout << "Screenshot: " << file.getFullPathName() << std::endl;
+}
+
+FakeBrowserOpener::FakeBrowserOpener()
+    : record (folder.getChildFile ("opened.txt"))
+{
+    const auto script = folder.getChildFile ("xdg-open");
+    const auto partial = folder.getChildFile ("opened.partial");
+
+    // Written in one step, so that a test never reads half a record.
+    script.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + partial.getFullPathName() + "' && mv '"
+                            + partial.getFullPathName() + "' '" + record.getFullPathName() + "'\n",
+                            false, false, "\n");
+    script.setExecutePermission (true);
+
+    path.emplace ("PATH", folder.get().getFullPathName() + ":" + juce::SystemStats::getEnvironmentVariable ("PATH", "/usr/bin:/bin"));
+}
+
+std::optional<juce::StringArray> FakeBrowserOpener::waitForOpening (int timeoutMs)
+{
+    if (! pumpMessagesUntil ([this] { return record.existsAsFile(); }, timeoutMs))
+        return std::nullopt;
+
+    juce::StringArray lines;
+    record.readLines (lines);
+    lines.removeEmptyStrings();
+    return lines;
 }
 
 } // namespace mk::test

@@ -6,6 +6,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 namespace mk::test
 {
 
@@ -33,8 +35,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (TestWindow)
 };
 
-/** A mouse event on the component; the animators only count events, they do not read them. */
-juce::MouseEvent makeMouseEvent (juce::Component& component);
+/** A mouse event on the component, by default at its origin (the animators only count events,
+    they do not read them); a drag when the pointer went down elsewhere.
+*/
+juce::MouseEvent makeMouseEvent (juce::Component& component, juce::Point<int> downPosition = {}, juce::Point<int> position = {});
 
 /** Moves the real pointer (the virtual display's) to a point of the component and lets JUCE see
     the move; false when JUCE never saw it.
@@ -43,5 +47,27 @@ juce::MouseEvent makeMouseEvent (juce::Component& component);
 
 /** An ARGB image of the component, drawn with its look-and-feel. */
 juce::Image renderComponent (juce::Component& component);
+
+/** Writes the image as a PNG file into the artefacts folder and says where. */
+void saveArtefactImage (const juce::Image& image, const juce::String& fileName);
+
+/** Stands in for the desktop's web-browser opener while it lives: an "xdg-open" found first on
+    the PATH, which only records the address it was asked to open.
+*/
+class FakeBrowserOpener
+{
+public:
+    FakeBrowserOpener();
+
+    /** The addresses of the last opening, once it has happened within the time. */
+    std::optional<juce::StringArray> waitForOpening (int timeoutMs);
+
+private:
+    TemporaryFolder folder;
+    juce::File record;
+    std::optional<ScopedEnvironmentVariable> path;
+
+    JUCE_DECLARE_NON_COPYABLE (FakeBrowserOpener)
+};
 
 } // namespace mk::test

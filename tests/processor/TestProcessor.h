@@ -54,13 +54,13 @@ public:
     double getTailLengthSeconds() const override { return 0.0; }
     void reset() override { ++resetCount; }
 
-    juce::String getReleaseNotesUrl() const override { return "https://127.0.0.1/releaseNotes/test"; }
-    juce::String getProductPageUrl() const override { return "https://127.0.0.1/product/test"; }
+    juce::String getReleaseNotesUrl() const override { return releaseNotesUrl; }
+    juce::String getProductPageUrl() const override { return productPageUrl; }
     void onPrepareToPlay (double, int) override { ++prepareCount; }
     int getMaxLatencySamples (const juce::dsp::ProcessSpec&) override { return maxLatency; }
     void onProcessBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override { processThroughBypassDelay (buffer); }
     int getReleaseYear() const override { return 2025; }
-    sharedKit::PluginEditor* createPluginEditor() override { return new sharedKit::PluginEditor (*this); }
+    sharedKit::PluginEditor* createPluginEditor() override;
     bool isBeta() const override { return beta; }
     int getBetaNumber() const override { return betaNumber; }
 
@@ -93,6 +93,43 @@ public:
     int maxLatency = 0;
     bool beta = false;
     int betaNumber = 0;
+
+    // What the test editor answers and where its update checks go.
+    sharedKit::PluginEditor::SizeLimits editorSizeLimits { 100, 100, 10000, 10000 };
+    double editorAspectRatio = 0.0;
+    juce::String releaseNotesUrl { "https://127.0.0.1/releaseNotes/test" };
+    juce::String productPageUrl { "https://127.0.0.1/product/test" };
+    int updateConnectionTimeoutMs = 4000;
 };
+
+/** The editor of the test product: its limits and ratio come from the processor, and the parts
+    of the base that tests look at are within reach.
+*/
+class TestEditor : public sharedKit::PluginEditor
+{
+public:
+    explicit TestEditor (TestProcessor& p) : sharedKit::PluginEditor (p), owner (p) {}
+
+    SizeLimits getSizeLimits() const override { return owner.editorSizeLimits; }
+    double getFixedAspectRatio() const override { return owner.editorAspectRatio; }
+
+    void postCreateInit() override
+    {
+        updateChecker->connectionTimeoutMs = owner.updateConnectionTimeoutMs;
+        sharedKit::PluginEditor::postCreateInit();
+    }
+
+    sharedKit::UpdateChangeLogComponent& getOverlay() { return changeLogOverlay; }
+    sharedKit::UpdateChecker& getUpdateChecker() { return *updateChecker; }
+    juce::ComponentBoundsConstrainer& getBoundsConstrainer() { return constrainer; }
+
+private:
+    TestProcessor& owner;
+};
+
+inline sharedKit::PluginEditor* TestProcessor::createPluginEditor()
+{
+    return new TestEditor (*this);
+}
 
 } // namespace mk::test
