@@ -1,5 +1,7 @@
 #include "TestEnvironment.h"
 
+#include <sharedKit/processor/PluginGlobalSettings.h>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
@@ -40,6 +42,14 @@ int main (int argc, char** argv)
 
     {
         const juce::ScopedJuceInitialiser_GUI juce;
+
+        // No test reaches the maker's web site: editors opened by tests skip the daily update
+        // check unless a test turns it on against its own local server.
+        {
+            mk::sharedKit::PluginGlobalSettings settings;
+            settings.getSettings().setProperty (mk::sharedKit::PluginGlobalSettings::checkForUpdates, "0", nullptr);
+        }
+
         result = RUN_ALL_TESTS();
     }
 
