@@ -563,3 +563,69 @@ TEST_F (FileTableTest, SelectedRowIsALighterRoundedBar)
 }
 
 } // namespace mk::test
+
+namespace mk::test
+{
+
+TEST_F (PresetTreeTest, ScreenshotOfAFolderTreeBesideAFileTable)
+{
+    ScopedFrameworkLookAndFeel lookAndFeel;
+
+    struct Browser : public juce::Component
+    {
+        explicit Browser (const juce::File& rootFolder)
+            : folders (rootFolder, "*.mkpreset"),
+              files (rootFolder)
+        {
+            addAndMakeVisible (folders);
+            addAndMakeVisible (files);
+            setSize (560, 260);
+        }
+
+        // As an editor would: the tree itself is transparent.
+        void paint (juce::Graphics& g) override
+        {
+            g.fillAll (findColour (juce::ResizableWindow::backgroundColourId));
+        }
+
+        void resized() override
+        {
+            folders.setBounds (0, 0, 220, getHeight());
+            files.setBounds (220, 0, getWidth() - 220, getHeight());
+        }
+
+        FolderTreeComponent folders;
+        NameTable files;
+    } browser (root.get());
+
+    browser.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    browser.setTopLeftPosition (120, 120);
+    browser.setVisible (true);
+
+    auto& tree = browser.folders.getFileTree();
+    tree.setSelectedFile (folder ("Bass/Sub"));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return tree.getSelectedFile (0) == folder ("Bass/Sub"); }, scanTimeoutMs));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return browser.files.getNumRows() == 6; }, scanTimeoutMs));
+    browser.files.setSelectedFile (folder ("file.mkpreset"));
+    ASSERT_TRUE (waitForScans (tree));
+    pumpMessages (200);
+
+    const auto snapshot = browser.createComponentSnapshot (browser.getLocalBounds());
+    const auto file = getArtefactsFolder().getChildFile ("preset-browser.png");
+    file.deleteFile();
+    {
+        juce::FileOutputStream stream (file);
+        ASSERT_TRUE (stream.openedOk());
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (snapshot, stream));
+    }
+    std::cout << "Screenshot: " << file.getFullPathName() << std::endl;
+
+    // The selected folder's row is highlighted across the tree's width.
+    const auto* selected = tree.getSelectedItem (0);
+    ASSERT_NE (selected, nullptr);
+    const auto row = selected->getItemPosition (true).translated (browser.folders.getX() + tree.getX(), tree.getY());
+    const auto highlight = tree.findColour (juce::DirectoryContentsDisplayComponent::highlightColourId);
+    EXPECT_EQ (snapshot.getPixelAt (row.getRight() - 8, row.getCentreY()), highlight);
+}
+
+} // namespace mk::test
