@@ -2,6 +2,8 @@
 
 #include <sharedKit/editor/PlatformWindowing.h>
 
+#include <iostream>
+
 namespace mk::test
 {
 
@@ -36,13 +38,13 @@ bool TestWindow::waitUntilMapped (int timeoutMs)
                               timeoutMs);
 }
 
-juce::MouseEvent makeMouseEvent (juce::Component& component)
+juce::MouseEvent makeMouseEvent (juce::Component& component, juce::ModifierKeys mods, int numberOfClicks)
 {
     const auto now = juce::Time::getCurrentTime();
 
     return { juce::Desktop::getInstance().getMainMouseSource(),
              {},
-             {},
+             mods,
              juce::MouseInputSource::defaultPressure,
              juce::MouseInputSource::defaultOrientation,
              juce::MouseInputSource::defaultRotation,
@@ -53,7 +55,7 @@ juce::MouseEvent makeMouseEvent (juce::Component& component)
              now,
              {},
              now,
-             1,
+             numberOfClicks,
              false };
 }
 
@@ -128,6 +130,20 @@ juce::Image renderComponent (juce::Component& component)
     juce::Graphics g (image);
     component.paintEntireComponent (g, true);
     return image;
+}
+
+bool saveScreenshot (const juce::Image& image, const juce::String& fileName)
+{
+    const auto file = getArtefactsFolder().getChildFile (fileName);
+    file.deleteFile();
+
+    juce::FileOutputStream stream (file);
+
+    if (! stream.openedOk() || ! juce::PNGImageFormat().writeImageToStream (image, stream))
+        return false;
+
+    std::cout << "Screenshot: " << file.getFullPathName() << std::endl;
+    return true;
 }
 
 } // namespace mk::test

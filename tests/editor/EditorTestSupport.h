@@ -33,8 +33,8 @@ private:
     JUCE_DECLARE_NON_COPYABLE (TestWindow)
 };
 
-/** A mouse event on the component; the animators only count events, they do not read them. */
-juce::MouseEvent makeMouseEvent (juce::Component& component);
+/** A mouse event on the component, with the given buttons and keys held. */
+juce::MouseEvent makeMouseEvent (juce::Component& component, juce::ModifierKeys mods = {}, int numberOfClicks = 1);
 
 /** Moves the real pointer (the virtual display's) to a point of the component and lets JUCE see
     the move; false when JUCE never saw it.
@@ -43,5 +43,10 @@ juce::MouseEvent makeMouseEvent (juce::Component& component);
 
 /** An ARGB image of the component, drawn with its look-and-feel. */
 juce::Image renderComponent (juce::Component& component);
+
+/** Writes the image as a PNG file of that name into the artefacts folder, says where, and returns
+    whether it was written.
+*/
+[[nodiscard]] bool saveScreenshot (const juce::Image& image, const juce::String& fileName);
 
 } // namespace mk::test

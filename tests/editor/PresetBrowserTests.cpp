@@ -351,26 +351,6 @@ struct ScanBlocker : public juce::TimeSliceClient
     juce::WaitableEvent entered, release;
 };
 
-juce::MouseEvent makeClick (juce::Component& component, juce::ModifierKeys mods, int numberOfClicks = 1)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             { 2.0f, 2.0f },
-             mods,
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &component,
-             &component,
-             now,
-             { 2.0f, 2.0f },
-             now,
-             numberOfClicks,
-             false };
-}
-
 /** A folder of two presets, a sub-folder and a hidden preset, shown in a table. */
 struct FileTableTest : public ::testing::Test
 {
@@ -447,18 +427,18 @@ TEST_F (FileTableTest, ClicksReportTheFileOfTheRow)
 
     // A click on a row that is not selected reports it twice: through the selection, and as a
     // click. A click on the selected row reports it once.
-    table.mouseDown (makeClick (*cell (1, NameTable::nameColumn), left));
+    table.mouseDown (makeMouseEvent (*cell (1, NameTable::nameColumn), left));
     EXPECT_EQ (chosen, (juce::Array<juce::File> { b, b }));
     EXPECT_EQ (table.getTable().getSelectedRow(), 1);
 
     chosen.clear();
-    table.mouseDown (makeClick (*cell (1, NameTable::kindColumn), left));
+    table.mouseDown (makeMouseEvent (*cell (1, NameTable::kindColumn), left));
     EXPECT_EQ (chosen, juce::Array<juce::File> { b });
     EXPECT_EQ (table.getTable().getSelectedRow(), 1);
 
     // A right click selects nothing and offers only to show the file.
     chosen.clear();
-    table.mouseDown (makeClick (*cell (0, NameTable::nameColumn), right));
+    table.mouseDown (makeMouseEvent (*cell (0, NameTable::nameColumn), right));
     EXPECT_TRUE (chosen.isEmpty());
     EXPECT_EQ (table.getTable().getSelectedRow(), 1);
     ASSERT_TRUE (pumpMessagesUntil ([] { return juce::PopupMenu::dismissAllActiveMenus(); }, 3000));
@@ -471,7 +451,7 @@ TEST_F (FileTableTest, ClicksReportTheFileOfTheRow)
     EXPECT_EQ (menuTexts, juce::StringArray ("Reveal in the explorer"));
 
     // A double click is a click.
-    table.mouseDoubleClick (makeClick (*cell (2, NameTable::nameColumn), left, 2));
+    table.mouseDoubleClick (makeMouseEvent (*cell (2, NameTable::nameColumn), left, 2));
     EXPECT_EQ (chosen, (juce::Array<juce::File> { sub, sub }));
     EXPECT_EQ (table.getSelectedFile (0), sub);
     EXPECT_EQ (table.getNumSelectedFiles(), 1);
@@ -479,14 +459,14 @@ TEST_F (FileTableTest, ClicksReportTheFileOfTheRow)
     // The model's own notifications report the row too; no row gives no file.
     chosen.clear();
     table.returnKeyPressed (0);
-    table.cellDoubleClicked (0, NameTable::nameColumn, makeClick (table, left));
+    table.cellDoubleClicked (0, NameTable::nameColumn, makeMouseEvent (table, left));
     table.deselectAllFiles();
     EXPECT_EQ (chosen, (juce::Array<juce::File> { a, a, juce::File() }));
     EXPECT_EQ (table.getNumSelectedFiles(), 0);
 
     // Events from anything but a cell are not the table's concern.
     chosen.clear();
-    table.mouseDown (makeClick (table, left));
+    table.mouseDown (makeMouseEvent (table, left));
     EXPECT_TRUE (chosen.isEmpty());
 }
 
@@ -611,14 +591,7 @@ TEST_F (PresetTreeTest, ScreenshotOfAFolderTreeBesideAFileTable)
     pumpMessages (200);
 
     const auto snapshot = browser.createComponentSnapshot (browser.getLocalBounds());
-    const auto file = getArtefactsFolder().getChildFile ("preset-browser.png");
-    file.deleteFile();
-    {
-        juce::FileOutputStream stream (file);
-        ASSERT_TRUE (stream.openedOk());
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (snapshot, stream));
-    }
-    std::cout << "Screenshot: " << file.getFullPathName() << std::endl;
+    ASSERT_TRUE (saveScreenshot (snapshot, "preset-browser.png"));
 
     // The selected folder's row is highlighted across the tree's width.
     const auto* selected = tree.getSelectedItem (0);

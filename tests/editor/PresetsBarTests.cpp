@@ -437,14 +437,7 @@ TEST_F (PresetsBarTest, ScreenshotOfTheBar)
     pumpMessages (100);
 
     const auto image = renderComponent (bar);
-    const auto file = getArtefactsFolder().getChildFile ("presets-bar.png");
-    file.deleteFile();
-    {
-        juce::FileOutputStream stream (file);
-        ASSERT_TRUE (stream.openedOk());
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
-    }
-    std::cout << "Screenshot: " << file.getFullPathName() << std::endl;
+    ASSERT_TRUE (saveScreenshot (image, "presets-bar.png"));
 
     EXPECT_EQ (bar.getPresetNameButton().getButtonText(), "Warm Pad*");
 
