@@ -31,6 +31,7 @@ struct DialogParts
 
 TEST (ConfirmDialog, EachButtonGivesItsAnswerAndNoListenerMeansNoAnswer)
 {
+    ScopedFrameworkLookAndFeel holder;
     ConfirmDialogComponent dialog ("Delete the preset?", "Keep", "Delete");
     DialogParts parts (dialog);
     ASSERT_TRUE (parts.found());
@@ -102,7 +103,10 @@ TEST (ConfirmDialog, FirstLayoutAlreadyFitsTheButtonsToTheirTexts)
 
 TEST (ConfirmDialog, LookAndFeelWithoutTheLayoutLeavesTheChildrenWhereTheyAre)
 {
+    ScopedFrameworkLookAndFeel holder;
     juce::LookAndFeel_V4 plain;
+    plain.setColour (ConfirmDialogComponent::backgroundColourId, juce::Colours::grey);
+    plain.setColour (ConfirmDialogComponent::textColourId, juce::Colours::black);
     ConfirmDialogComponent dialog ("Sure?", "No", "Yes");
     dialog.setLookAndFeel (&plain);
     DialogParts parts (dialog);

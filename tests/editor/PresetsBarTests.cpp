@@ -77,6 +77,7 @@ struct PresetsBarTest : public ::testing::Test
         pumpMessages (20);
     }
 
+    ScopedFrameworkLookAndFeel frameworkLookAndFeel; // holds the bar's colours, as in an editor
     TemporaryFolder root;
     sharedKit::PresetLocations locations = TestProcessor::makeLocations (root.get().getChildFile ("presets"));
     TestProcessor processor { locations };
@@ -296,7 +297,6 @@ TEST (PresetsBarName, IsTheFileNameUpToItsLastDot)
 TEST_F (PresetsBarTest, DefaultLayoutPutsSquareArrowsAtBothEnds)
 {
     PresetsBar bar (manager, nullptr);
-    bar.setLookAndFeel (nullptr);
 
     const struct
     {
@@ -336,6 +336,7 @@ TEST_F (PresetsBarTest, LookAndFeelWithItsOwnLayoutReplacesTheDefault)
     };
 
     OwnLayout lookAndFeel;
+    lookAndFeel.setColour (PresetsBar::backgroundColourId, juce::Colours::black);
     PresetsBar bar (manager, nullptr);
     bar.setLookAndFeel (&lookAndFeel);
     bar.setSize (300, 30);
@@ -400,7 +401,6 @@ TEST_F (PresetsBarTest, ArrowsAreDrawnInTheContrastColourOverTheBackground)
 
 TEST_F (PresetsBarTest, MenuOpensUnderTheNameAndAnAnswerAfterTheBarIsGoneDoesNothing)
 {
-    ScopedFrameworkLookAndFeel lookAndFeel;
     const auto preset = writePreset (user ("Only.mkpreset"));
 
     auto bar = std::make_unique<PresetsBar> (manager, &undoManager);
@@ -427,7 +427,6 @@ TEST_F (PresetsBarTest, MenuOpensUnderTheNameAndAnAnswerAfterTheBarIsGoneDoesNot
 
 TEST_F (PresetsBarTest, ScreenshotOfTheBar)
 {
-    ScopedFrameworkLookAndFeel lookAndFeel;
     const auto preset = writePreset (user ("Warm Pad.mkpreset"));
     load (preset);
     manager.setDirty (true);
