@@ -401,6 +401,9 @@ private:
         if (parent == nullptr)
             return;
 
+        // Asked first: a scan that has finished adds nothing more, so the entries read below are
+        // then all there are.
+        const auto scanFinished = ! list.isStillLoading();
         std::set<juce::File> listedFiles;
 
         for (int i = 0; i < list.getNumFiles(); ++i)
@@ -426,7 +429,7 @@ private:
         }
 
         // Entries are added as the scan finds them; only a finished scan tells what has gone.
-        if (! list.isStillLoading())
+        if (scanFinished)
         {
             for (int i = parent->getNumSubItems(); --i >= 0;)
             {
