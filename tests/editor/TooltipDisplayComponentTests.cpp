@@ -32,11 +32,36 @@ juce::String boldCharacters (const juce::AttributedString& text)
     return bold;
 }
 
+/** A strip that counts how often it is drawn. */
+struct CountingStrip : public TooltipDisplayComponent
+{
+    using TooltipDisplayComponent::TooltipDisplayComponent;
+
+    void paint (juce::Graphics& g) override
+    {
+        ++paints;
+        TooltipDisplayComponent::paint (g);
+    }
+
+    int paints = 0;
+};
+
+// The first column, from the left, in which the strip drew text brighter than its background.
+int firstTextColumn (const juce::Image& image)
+{
+    for (int x = 0; x < image.getWidth(); ++x)
+        for (int y = 0; y < image.getHeight(); ++y)
+            if (image.getPixelAt (x, y).getBrightness() > 0.3f)
+                return x;
+
+    return -1;
+}
+
 struct StatusStripTest : public ::testing::Test
 {
     ScopedFrameworkLookAndFeel lookAndFeel;
     bool inFront = true;
-    TooltipDisplayComponent strip { [this] { return inFront; } };
+    CountingStrip strip { [this] { return inFront; } };
     TestWindow window { pointerTestArea.withSize (400, 200) };
     TipComponent tipped;
     TipComponent other;
@@ -133,6 +158,93 @@ TEST_F (StatusStripTest, FontsAreHalfTheHeightAndOpacityFollowsTheBackground)
     EXPECT_TRUE (strip.isOpaque());
     strip.setColour (TooltipDisplayComponent::backgroundColourId, juce::Colours::transparentBlack);
     EXPECT_FALSE (strip.isOpaque());
+}
+
+TEST_F (StatusStripTest, OnlyAChangeOfTooltipOrComponentRedrawsTheStrip)
+{
+    tipped.setTooltip ("Same **tip**");
+    other.setTooltip ("Same **tip**");
+    ASSERT_TRUE (window.waitUntilMapped());
+    hover (tipped);
+    pumpMessages (200);
+
+    // Staying over one component: the 40 ms poll finds nothing new.
+    const auto paintsWhileStaying = strip.paints;
+    strip.timerCallback();
+    strip.timerCallback();
+    pumpMessages (200);
+    EXPECT_EQ (strip.paints, paintsWhileStaying);
+
+    // Another component with the same tooltip is a change.
+    hover (other);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return strip.paints > paintsWhileStaying; }, 2000));
+    EXPECT_EQ (strip.getAttributedText().getText(), "Same tip");
+}
+
+TEST_F (StatusStripTest, AComponentBlockedByAModalOneHasNoTooltip)
+{
+    tipped.setTooltip ("Blocked");
+    strip.defaultText = "Ready";
+    strip.updateText();
+    ASSERT_TRUE (window.waitUntilMapped());
+
+    other.enterModalState (false);
+    hover (tipped);
+    EXPECT_EQ (strip.getAttributedText().getText(), "Ready");
+
+    other.exitModalState (0);
+    hover (tipped);
+    EXPECT_EQ (strip.getAttributedText().getText(), "Blocked");
+}
+
+TEST (StatusStripLayout, FontsAreHalfTheHeightAndTextStartsAThirdOfTheHeightIn)
+{
+    ScopedFrameworkLookAndFeel lookAndFeel;
+
+    struct Case
+    {
+        int height;
+        float fontHeight;
+        int margin;
+    };
+
+    // Font heights stay within JUCE's limits of 0.1..10000.
+    for (const auto c : { Case { 30, 15.0f, 10 }, Case { 60, 30.0f, 20 }, Case { 3, 1.5f, 1 }, Case { 0, 0.1f, 0 } })
+    {
+        TooltipDisplayComponent strip ([] { return true; });
+        strip.setColour (TooltipDisplayComponent::backgroundColourId, juce::Colours::black);
+        strip.setColour (TooltipDisplayComponent::defaultTextColourId, juce::Colours::white);
+        strip.defaultText = "HHHH";
+        strip.setSize (400, c.height);
+
+        ASSERT_EQ (strip.getAttributedText().getNumAttributes(), 1);
+        EXPECT_FLOAT_EQ (strip.getAttributedText().getAttribute (0).font.getHeight(), c.fontHeight) << c.height;
+
+        // The stem of an H starts at most a pixel or two after the margin.
+        if (c.height >= 30)
+        {
+            const auto column = firstTextColumn (renderComponent (strip));
+            EXPECT_GE (column, c.margin) << c.height;
+            EXPECT_LE (column, c.margin + c.height / 10) << c.height;
+        }
+    }
+}
+
+TEST (StatusStripLayout, AStripMadeVisibleWhileEmptyShowsOnlyItsBackground)
+{
+    ScopedFrameworkLookAndFeel lookAndFeel;
+    TooltipDisplayComponent strip ([] { return true; });
+    strip.setColour (TooltipDisplayComponent::backgroundColourId, juce::Colours::black);
+    strip.setSize (200, 30);
+
+    // What the spectrogram container does: hide while empty, lay out, then show it anyway.
+    strip.hideWhenEmpty = true;
+    strip.updateText();
+    EXPECT_FALSE (strip.isVisible());
+    strip.setVisible (true);
+
+    EXPECT_EQ (strip.getAttributedText().getText(), "");
+    EXPECT_EQ (firstTextColumn (renderComponent (strip)), -1);
 }
 
 } // namespace mk::test

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+namespace mk::sharedKit
+{
+
+/** Keeps a combo box and a choice parameter in step: item id = choice index + 1. A choice made in
+    the box reaches the host as one complete gesture; a change coming from the parameter updates
+    the box without being sent back.
+*/
+class ComboBoxAttachment : public juce::ComboBox::Listener
+{
+public:
+    /** The parameter must be a juce::AudioParameterChoice; the box must outlive the attachment.
+        The box shows the parameter's value at once.
+    */
+    ComboBoxAttachment (juce::RangedAudioParameter& parameter, juce::ComboBox& box);
+    ~ComboBoxAttachment() override;
+
+    void comboBoxChanged (juce::ComboBox*) override;
+
+private:
+    void parameterChanged (float newValue);
+
+    juce::AudioParameterChoice* parameter;
+    juce::ComboBox* box;
+    std::unique_ptr<juce::ParameterAttachment> attachment;
+    bool ignoreCallbacks = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ComboBoxAttachment)
+};
+
+} // namespace mk::sharedKit
