@@ -13,7 +13,6 @@ namespace
 {
 using mk::pavo::DisplayTick;
 using mk::pavo::FFTProcessor;
-using mk::pavo::SpectralFrame;
 using mk::pavo::SpectrogramImageBuilder;
 
 constexpr auto columnRows = 1000;
@@ -77,6 +76,14 @@ void rawTransform (benchmark::State& state)
     }
 }
 
+// The image thread's cost per column, as "ima" spends it: popping an 8192-point frame, mapping it
+// onto 1000 rows and colouring it into the ring. One tick draws a whole FIFO's worth of columns,
+// so that publishing the (narrow) visible image once per tick adds little per column; that cost
+// is measured on its own below. Only the ticks are timed, on this thread's CPU clock.
+constexpr auto columnsPerColumnTick = 48;
+constexpr auto columnVisibleWidth = 64;
+constexpr auto columnHop = 1024;
+
 void column (benchmark::State& state, bool enhanced)
 {
     FFTProcessor analysis;
@@ -86,25 +93,37 @@ void column (benchmark::State& state, bool enhanced)
     analysis.setSampleRate (sampleRate);
     analysis.enhanced = enhanced;
     analysis.setWindowLength (columnFftSize - 1);
-    analysis.setHop (1024);
-    builder.setSize (100, columnRows);
+    analysis.setHop (columnHop);
+    builder.setScrollMode (true);
+    builder.setSize (columnVisibleWidth, columnRows);
     builder.setFloorDb (-120.0f);
     builder.setCeilingDb (0.0f);
     builder.setFrequencyScaleType (1); // Log: the scale with the most work per row
 
-    makeFrames (analysis, makeTestSignal (4 * columnFftSize));
-    builder.processTick (1.0f); // builds the ring at the wanted size
+    // A long signal, cut into one tick's worth of hops after another, so that every tick maps
+    // new frames.
+    const auto hopsPerTick = static_cast<size_t> (columnsPerColumnTick * columnHop);
+    const auto signal = makeTestSignal (static_cast<int> (16 * hopsPerTick));
+    auto next = size_t { 0 };
 
-    SpectralFrame frame;
-    analysis.popFrame (frame);
-    SpectrogramImageBuilder::Column levels;
-    builder.processFrame (frame, levels); // sets the range and the row mapping up
+    const auto drawOneTick = [&]
+    {
+        const std::vector<float> hops (signal.begin() + static_cast<std::ptrdiff_t> (next),
+                                       signal.begin() + static_cast<std::ptrdiff_t> (next + hopsPerTick));
+        next = (next + hopsPerTick) % signal.size();
+        makeFrames (analysis, hops);
+
+        const auto start = cpuSecondsOfThisThread();
+        builder.processTick (static_cast<float> (columnsPerColumnTick));
+        return cpuSecondsOfThisThread() - start;
+    };
+
+    // The first ticks build the ring, the row mapping and the colour steps.
+    for (int i = 0; i < 3; ++i)
+        drawOneTick();
 
     for (auto _ : state)
-    {
-        builder.processFrame (frame, levels);
-        benchmark::DoNotOptimize (levels.data());
-    }
+        state.SetIterationTime (drawOneTick() / columnsPerColumnTick);
 }
 
 // One tick that draws one column and publishes the visible image, the way "ima" does after a
@@ -157,18 +176,18 @@ int main (int argc, char** argv)
 {
     std::vector<mk::bench::RatioGoal> goals;
 
-    benchmark::RegisterBenchmark (rawName.c_str(), rawTransform);
+    benchmark::RegisterBenchmark (rawName.c_str(), rawTransform)->Repetitions (3);
 
     for (const auto enhanced : { false, true })
     {
-        benchmark::RegisterBenchmark (columnName (enhanced).c_str(), column, enhanced);
+        benchmark::RegisterBenchmark (columnName (enhanced).c_str(), column, enhanced)->UseManualTime()->Iterations (100)->Repetitions (3)->ReportAggregatesOnly (false);
         goals.push_back ({ columnName (enhanced), rawName, 0.4 });
     }
 
     for (const auto& size : publishSizes)
     {
-        benchmark::RegisterBenchmark (memcpyName (size).c_str(), copyVisibleBytes, size);
-        benchmark::RegisterBenchmark (tickName (size).c_str(), tickPublish, size)->UseManualTime()->Iterations (100);
+        benchmark::RegisterBenchmark (memcpyName (size).c_str(), copyVisibleBytes, size)->Repetitions (3);
+        benchmark::RegisterBenchmark (tickName (size).c_str(), tickPublish, size)->UseManualTime()->Iterations (100)->Repetitions (3);
         goals.push_back ({ tickName (size), memcpyName (size), 1.5 });
     }
 

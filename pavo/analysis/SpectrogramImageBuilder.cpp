@@ -153,7 +153,7 @@ void SpectrogramImageBuilder::processTick (float columnsPerTick)
         columns.resize (maximumColumns);
 
     for (auto& column : columns)
-        column.resize (rows, 0.0f);
+        column.resize (rows, ColourStepTable::nothing);
 
     auto numCompleted = 0;
 
@@ -163,7 +163,7 @@ void SpectrogramImageBuilder::processTick (float columnsPerTick)
         // tick to tick and would show an old one.
         for (int i = 0; i < n; ++i)
             if (fftProcessor.popFrame (frame))
-                processFrame (frame, columns[static_cast<size_t> (numCompleted++)]);
+                processFrameSteps (frame, columns[static_cast<size_t> (numCompleted++)]);
 
         if (numCompleted > 0)
             renderColumns (numCompleted);
@@ -174,11 +174,11 @@ void SpectrogramImageBuilder::processTick (float columnsPerTick)
     if (accumulator.size() != rows)
     {
         // A partly merged column of another height cannot be continued.
-        accumulator.assign (rows, 0.0f);
+        accumulator.assign (rows, ColourStepTable::nothing);
         pendingFrameCount = 0;
     }
 
-    scratchColumn.resize (rows, 0.0f);
+    scratchColumn.resize (rows, ColourStepTable::nothing);
 
     for (int i = 0; i < n; ++i)
     {
@@ -187,13 +187,14 @@ void SpectrogramImageBuilder::processTick (float columnsPerTick)
 
         if (pendingFrameCount == 0)
         {
-            processFrame (frame, accumulator);
+            processFrameSteps (frame, accumulator);
         }
         else
         {
-            processFrame (frame, scratchColumn);
+            // Steps rise and fall with the levels, so the loudest step is the loudest level's.
+            processFrameSteps (frame, scratchColumn);
             std::transform (accumulator.begin(), accumulator.end(), scratchColumn.begin(), accumulator.begin(),
-                            [] (float a, float b) { return std::max (a, b); });
+                            [] (ColourStepTable::Step a, ColourStepTable::Step b) { return std::max (a, b); });
         }
 
         // At least, not equal: the frames per column may have dropped since the column began.
@@ -216,30 +217,14 @@ SpectrogramImageBuilder::LevelRange SpectrogramImageBuilder::getLevelRange() con
     return { floorDb.load (std::memory_order_relaxed), ceilingDb.load (std::memory_order_relaxed) };
 }
 
-inline float SpectrogramImageBuilder::LevelRange::normalise (float db) const noexcept
-{
-    const auto value = (db - floorDb) / (ceilingDb - floorDb);
-
-    // NaN (floor equal to ceiling and the level on both) counts as nothing.
-    if (std::isnan (value))
-        return 0.0f;
-
-    return std::clamp (value, 0.0f, 1.0f);
-}
-
 int SpectrogramImageBuilder::rowForPosition (float position, int rows) const noexcept
 {
     return std::clamp (juce::roundToInt (static_cast<float> (rows - 1) * (1.0f - position)), 0, rows - 1);
 }
 
-void SpectrogramImageBuilder::processFrame (const SpectralFrame& input, Column& column)
+SpectrogramImageBuilder::FrameGeometry SpectrogramImageBuilder::prepareFrame()
 {
     const auto rows = getHeight();
-    column.resize (static_cast<size_t> (std::max (rows, 0)));
-
-    if (rows <= 0)
-        return;
-
     const auto fftSize = fftProcessor.getFftSize();
     const auto windowLength = fftProcessor.getWindowLength();
     const auto hopSize = fftProcessor.getHop();
@@ -256,40 +241,95 @@ void SpectrogramImageBuilder::processFrame (const SpectralFrame& input, Column& 
     // plus the current one. Without a hop everything goes to the current slot.
     const auto numSlots = hopSize > 0 ? static_cast<size_t> ((windowLength + hopSize - 1) / hopSize + 1) : size_t { 1 };
 
-    if (slots.size() != numSlots)
-        slots.resize (numSlots);
+    updateBinCentres (fftSize, sampleRate);
 
-    for (auto& slot : slots)
-        slot.resize (static_cast<size_t> (rows), 0.0f);
+    return { rows, fftSize, windowLength, hopSize, static_cast<float> (sampleRate / fftSize), low, high, numSlots };
+}
 
-    // Shifting by rotation moves no levels, only the slots' storage.
-    std::rotate (slots.begin(), slots.begin() + 1, slots.end());
-    std::fill (slots.back().begin(), slots.back().end(), 0.0f);
+void SpectrogramImageBuilder::updateBinCentres (int fftSize, double sampleRate)
+{
+    if (fftSize == binCentreFftSize && sampleRate == binCentreSampleRate)
+        return;
 
-    const auto binHz = static_cast<float> (sampleRate / fftSize);
+    binCentreFftSize = fftSize;
+    binCentreSampleRate = sampleRate;
+    binCentreHz.resize (static_cast<size_t> (FFTProcessor::maximumNumBins));
+
+    // k · sr / N: N is a power of two, so multiplying by sr / N rounds the same way.
+    jassert (juce::isPowerOfTwo (fftSize));
+    const auto hertzPerBin = sampleRate / fftSize;
+
+    for (size_t k = 0; k < binCentreHz.size(); ++k)
+        binCentreHz[k] = static_cast<float> (static_cast<double> (k) * hertzPerBin);
+}
+
+void SpectrogramImageBuilder::processFrame (const SpectralFrame& input, Column& column)
+{
+    const auto rows = getHeight();
+    column.resize (static_cast<size_t> (std::max (rows, 0)));
+
+    if (rows <= 0)
+        return;
 
     const auto levels = getLevelRange();
+    const auto geometry = prepareFrame();
+    mapFrame (input, geometry, levelSlots, [levels] (float magnitude)
+              { return ColourStepTable::normalise (ColourStepTable::toDecibels (magnitude), levels.floorDb, levels.ceilingDb); });
 
-    if (fftProcessor.isEnhanced())
-        processEnhanced (input, fftSize, binHz, sampleRate, windowLength, hopSize, levels);
-    else
-        processClassic (input, slots.front(), fftSize, binHz, levels);
+    std::copy (levelSlots.front().begin(), levelSlots.front().end(), column.begin());
+}
+
+void SpectrogramImageBuilder::processFrameSteps (const SpectralFrame& input, StepColumn& column)
+{
+    const auto rows = getHeight();
+    column.resize (static_cast<size_t> (std::max (rows, 0)));
+
+    if (rows <= 0)
+        return;
+
+    const auto levels = getLevelRange();
+    colourSteps.setLevels (levels.floorDb, levels.ceilingDb);
+
+    const auto geometry = prepareFrame();
+    mapFrame (input, geometry, slots, [this] (float magnitude) { return colourSteps.getStep (magnitude); });
 
     std::copy (slots.front().begin(), slots.front().end(), column.begin());
 }
 
-void SpectrogramImageBuilder::processEnhanced (const SpectralFrame& input, int fftSize, float binHz, double sampleRate, int windowLength, int hopSize, LevelRange levels)
+template <typename Level, typename LevelOf>
+void SpectrogramImageBuilder::mapFrame (const SpectralFrame& input, const FrameGeometry& geometry, std::vector<std::vector<Level>>& slotsToUse, LevelOf levelOf)
 {
-    const auto rows = getHeight();
-    const auto halfWindow = static_cast<float> (windowLength / 2);
-    const auto numSlots = static_cast<int> (slots.size());
-    const auto low = minHz.load (std::memory_order_relaxed);
-    const auto high = maxHz.load (std::memory_order_relaxed);
-    const auto hertzPerBin = sampleRate / fftSize;
-    jassert (juce::isPowerOfTwo (fftSize));
+    if (slotsToUse.size() != geometry.numSlots)
+        slotsToUse.resize (geometry.numSlots);
 
-    // The cheap tests come first; the level (a logarithm) is only computed for bins that land.
-    for (size_t k = 1; k < input.size(); ++k)
+    for (auto& slot : slotsToUse)
+        slot.resize (static_cast<size_t> (geometry.rows), Level {});
+
+    // Shifting by rotation moves no levels, only the slots' storage.
+    std::rotate (slotsToUse.begin(), slotsToUse.begin() + 1, slotsToUse.end());
+    std::fill (slotsToUse.back().begin(), slotsToUse.back().end(), Level {});
+
+    if (fftProcessor.isEnhanced())
+        processEnhanced (input, slotsToUse, geometry, levelOf);
+    else
+        processClassic (input, slotsToUse.front(), geometry, levelOf);
+}
+
+template <typename Level, typename LevelOf>
+void SpectrogramImageBuilder::processEnhanced (const SpectralFrame& input, std::vector<std::vector<Level>>& slotsToUse, const FrameGeometry& geometry, LevelOf levelOf)
+{
+    const auto rows = geometry.rows;
+    const auto halfWindow = static_cast<float> (geometry.windowLength / 2);
+    const auto hop = static_cast<float> (geometry.hopSize);
+    const auto numSlots = static_cast<int> (slotsToUse.size());
+    const auto low = geometry.minHz;
+    const auto high = geometry.maxHz;
+    const auto binHz = geometry.binHz;
+    const auto numBins = std::min (input.size(), binCentreHz.size());
+    const auto* centres = binCentreHz.data();
+
+    // The cheap tests come first; the level and the row are only looked up for bins that land.
+    for (size_t k = 1; k < numBins; ++k)
     {
         const auto& bin = input[k];
 
@@ -306,24 +346,23 @@ void SpectrogramImageBuilder::processEnhanced (const SpectralFrame& input, int f
         if (! (df > -binHz && df < binHz))
             continue;
 
-        // k · sr / N: N is a power of two, so multiplying by sr / N rounds the same way.
-        const auto f = static_cast<float> (static_cast<double> (k) * hertzPerBin) + df;
+        const auto f = centres[k] + df;
 
         if (! (f > low && f < high))
             continue;
 
-        const auto slotIndex = hopSize > 0 ? juce::roundToInt ((halfWindow + t) / static_cast<float> (hopSize)) : 0;
+        const auto slotIndex = geometry.hopSize > 0 ? juce::roundToInt ((halfWindow + t) / hop) : 0;
 
         if (slotIndex < 0 || slotIndex >= numSlots)
             continue;
 
-        const auto value = levels.normalise (std::max (20.0f * std::log10 (bin.magnitude), levelFloorDb));
+        const auto level = levelOf (bin.magnitude);
 
-        if (! (value > 0.0f))
+        if (! (level > Level {}))
             continue;
 
-        auto& level = slots[static_cast<size_t> (slotIndex)][static_cast<size_t> (rowForPosition (scale.getPositionForFrequency (f), rows))];
-        level = std::max (level, value);
+        auto& placed = slotsToUse[static_cast<size_t> (slotIndex)][static_cast<size_t> (rowForPosition (scale.getPositionForFrequency (f), rows))];
+        placed = std::max (placed, level);
     }
 }
 
@@ -359,9 +398,10 @@ void SpectrogramImageBuilder::updateRowMapping (const RowMappingKey& key)
     }
 }
 
-void SpectrogramImageBuilder::processClassic (const SpectralFrame& input, Column& slot, int fftSize, float binHz, LevelRange levels)
+template <typename Level, typename LevelOf>
+void SpectrogramImageBuilder::processClassic (const SpectralFrame& input, std::vector<Level>& slot, const FrameGeometry& geometry, LevelOf levelOf)
 {
-    const RowMappingKey key { scale.getScaleType(), static_cast<int> (slot.size()), fftSize, scale.getMinFrequency(), scale.getMaxFrequency(), binHz };
+    const RowMappingKey key { scale.getScaleType(), static_cast<int> (slot.size()), geometry.fftSize, scale.getMinFrequency(), scale.getMaxFrequency(), geometry.binHz };
 
     if (! (key == rowMappingKey))
         updateRowMapping (key);
@@ -369,8 +409,9 @@ void SpectrogramImageBuilder::processClassic (const SpectralFrame& input, Column
     // A frame made before a change of FFT size may be shorter (or longer) than the current
     // size says: bins beyond it read as silence.
     const auto numBins = static_cast<int> (input.size());
-    const auto lastBin = fftSize / 2;
+    const auto lastBin = geometry.fftSize / 2;
     const auto magnitudeOf = [&] (int b) { return b < numBins ? input[static_cast<size_t> (b)].magnitude : 0.0f; };
+    const auto levelOfNothing = levelOf (0.0f);
 
     for (size_t r = 0; r < slot.size(); ++r)
     {
@@ -378,7 +419,7 @@ void SpectrogramImageBuilder::processClassic (const SpectralFrame& input, Column
 
         if (b < 0)
         {
-            slot[r] = levels.normalise (levelFloorDb);
+            slot[r] = levelOfNothing;
             continue;
         }
 
@@ -389,7 +430,7 @@ void SpectrogramImageBuilder::processClassic (const SpectralFrame& input, Column
         if (b != 0)
             m += (1.0f - w) * magnitudeOf (b);
 
-        slot[r] = levels.normalise (m > 0.0f ? std::max (20.0f * std::log10 (m), levelFloorDb) : levelFloorDb);
+        slot[r] = levelOf (m);
     }
 }
 
@@ -401,11 +442,14 @@ void SpectrogramImageBuilder::renderColumns (int numColumns)
     const auto rows = getHeight();
 
     const auto map = std::atomic_load (&colourMap);
-    const auto* table = map->getLookupTable().begin();
-    const auto lastEntry = map->getLookupTable().size() - 1;
-    const auto emptyColour = floorDb.load (std::memory_order_relaxed) > ceilingDb.load (std::memory_order_relaxed)
-                                 ? table[lastEntry]
-                                 : backgroundColour;
+    const auto& table = map->getLookupTable();
+    jassert (table.size() == ColourStepTable::numColourSteps);
+
+    // Silence shows the top colour when the floor lies above the ceiling (an inverted scale).
+    stepColours[ColourStepTable::nothing] = floorDb.load (std::memory_order_relaxed) > ceilingDb.load (std::memory_order_relaxed)
+                                                ? table.getLast()
+                                                : backgroundColour;
+    std::copy (table.begin(), table.begin() + std::min (table.size(), ColourStepTable::numColourSteps), stepColours.begin() + 1);
 
     const auto scrolling = lastScrollMode;
     const auto base = writeColumn < visibleWidth ? 0 : visibleWidth;
@@ -421,13 +465,13 @@ void SpectrogramImageBuilder::renderColumns (int numColumns)
                                  : base + (writeColumn - base + k) % visibleWidth;
 
         const juce::Image::BitmapData pixels (ringImage, x, 0, 1, rows, juce::Image::BitmapData::writeOnly);
+        auto* line = pixels.getLinePointer (0);
+        const auto stride = static_cast<size_t> (pixels.lineStride);
 
-        for (int y = 0; y < rows; ++y)
+        for (int y = 0; y < rows; ++y, line += stride)
         {
-            const auto value = column[static_cast<size_t> (y)];
-            const auto colour = value > 0.0f ? table[juce::roundToInt (static_cast<float> (lastEntry) * std::min (value, 1.0f))]
-                                             : emptyColour;
-            std::memcpy (pixels.getLinePointer (y), &colour, sizeof (colour));
+            const auto colour = stepColours[column[static_cast<size_t> (y)]];
+            std::memcpy (line, &colour, sizeof (colour));
         }
     }
 
