@@ -75,9 +75,11 @@ int main (int argc, char** argv)
 
     for (const auto size : fftSizes)
     {
-        benchmark::RegisterBenchmark (rawName (size).c_str(), rawTransform, size);
-        benchmark::RegisterBenchmark (analysisName (size, false).c_str(), analysisFrame, size, false)->UseManualTime()->Iterations (20);
-        benchmark::RegisterBenchmark (analysisName (size, true).c_str(), analysisFrame, size, true)->UseManualTime()->Iterations (20);
+        // Each benchmark's fastest of five repetitions counts: a loaded machine slows a repetition
+        // down, never speeds it up.
+        benchmark::RegisterBenchmark (rawName (size).c_str(), rawTransform, size)->Repetitions (5);
+        benchmark::RegisterBenchmark (analysisName (size, false).c_str(), analysisFrame, size, false)->UseManualTime()->Iterations (20)->Repetitions (5);
+        benchmark::RegisterBenchmark (analysisName (size, true).c_str(), analysisFrame, size, true)->UseManualTime()->Iterations (20)->Repetitions (5);
 
         goals.push_back ({ analysisName (size, false), rawName (size), 1.25 });
         goals.push_back ({ analysisName (size, true), rawName (size), 3.5 });

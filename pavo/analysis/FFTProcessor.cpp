@@ -20,6 +20,24 @@ constexpr int gaussianWindowType = 8;
 // The Gaussian window's width: its standard deviation is W / 6 samples.
 constexpr float gaussianWidthsPerWindow = 6.0f;
 
+/** Bins 1 … count - 1: the single-sided magnitude (scale · |X_h|) and the reassignment offsets,
+    from the interleaved spectra X_h, X_Dh and X_Th. Separate, unaliased arrays let the compiler
+    vectorise the loop (with the pointers in the caller it gives up on the aliasing checks).
+*/
+void computeReassignment (const float* __restrict x, const float* __restrict d, const float* __restrict t,
+                          float scale, float hertzPerRadian, int count,
+                          float* __restrict magnitudes, float* __restrict times, float* __restrict frequencies) noexcept
+{
+    for (int k = 1; k < count; ++k)
+    {
+        const auto a = x[2 * k], b = x[2 * k + 1];
+        const auto power = a * a + b * b;
+        magnitudes[k] = scale * std::sqrt (power);
+        times[k] = (t[2 * k] * a + t[2 * k + 1] * b) / power;
+        frequencies[k] = (d[2 * k + 1] * a - d[2 * k] * b) / power * hertzPerRadian;
+    }
+}
+
 int padFactor (int padMode) noexcept
 {
     switch (padMode)
@@ -450,22 +468,21 @@ void FFTProcessor::makeFrame (int windowLength)
 
     if (isEnhancedFrame)
     {
-        for (int k = 1; k < half; ++k)
-        {
-            const auto a = x[2 * k], b = x[2 * k + 1];
-            const auto power = a * a + b * b;
-            const auto magnitude = scale * std::sqrt (power);
-            const auto kept = magnitude > floor;
-            const auto reassigned = kept && magnitude >= reassignmentMagnitudeThreshold;
-            const auto time = (t[2 * k] * a + t[2 * k + 1] * b) / power;
-            const auto frequency = (d[2 * k + 1] * a - d[2 * k] * b) / power * hertzPerRadian;
-            magnitudes[k] = kept ? magnitude : 0.0f;
-            times[k] = reassigned ? time : 0.0f;
-            frequencies[k] = reassigned ? frequency : 0.0f;
-        }
+        // The arithmetic first, in a loop without conditions that the compiler vectorises;
+        // then the floor and the threshold, while the records are written.
+        computeReassignment (x, d, t, scale, hertzPerRadian, half, magnitudes, times, frequencies);
 
         for (int k = 1; k < half; ++k)
-            bins[k] = { magnitudes[k], times[k], frequencies[k] };
+        {
+            const auto magnitude = magnitudes[k];
+
+            if (magnitude > floor)
+                bins[k] = { magnitude,
+                            magnitude >= reassignmentMagnitudeThreshold ? times[k] : 0.0f,
+                            magnitude >= reassignmentMagnitudeThreshold ? frequencies[k] : 0.0f };
+            else
+                bins[k] = {};
+        }
     }
     else
     {
