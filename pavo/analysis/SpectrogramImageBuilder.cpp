@@ -265,40 +265,29 @@ void SpectrogramImageBuilder::updateBinCentres (int fftSize, double sampleRate)
 
 void SpectrogramImageBuilder::processFrame (const SpectralFrame& input, Column& column)
 {
-    const auto rows = getHeight();
-    column.resize (static_cast<size_t> (std::max (rows, 0)));
-
-    if (rows <= 0)
-        return;
-
     const auto levels = getLevelRange();
-    const auto geometry = prepareFrame();
-    mapFrame (input, geometry, levelSlots, [levels] (float magnitude)
+    mapFrame (input, column, levelSlots, [levels] (float magnitude)
               { return ColourStepTable::normalise (ColourStepTable::toDecibels (magnitude), levels.floorDb, levels.ceilingDb); });
-
-    std::copy (levelSlots.front().begin(), levelSlots.front().end(), column.begin());
 }
 
 void SpectrogramImageBuilder::processFrameSteps (const SpectralFrame& input, StepColumn& column)
 {
+    const auto levels = getLevelRange();
+    colourSteps.setLevels (levels.floorDb, levels.ceilingDb);
+    mapFrame (input, column, slots, [this] (float magnitude) { return colourSteps.getStep (magnitude); });
+}
+
+template <typename Level, typename LevelOf>
+void SpectrogramImageBuilder::mapFrame (const SpectralFrame& input, std::vector<Level>& column, std::vector<std::vector<Level>>& slotsToUse, LevelOf levelOf)
+{
     const auto rows = getHeight();
     column.resize (static_cast<size_t> (std::max (rows, 0)));
 
     if (rows <= 0)
         return;
 
-    const auto levels = getLevelRange();
-    colourSteps.setLevels (levels.floorDb, levels.ceilingDb);
-
     const auto geometry = prepareFrame();
-    mapFrame (input, geometry, slots, [this] (float magnitude) { return colourSteps.getStep (magnitude); });
 
-    std::copy (slots.front().begin(), slots.front().end(), column.begin());
-}
-
-template <typename Level, typename LevelOf>
-void SpectrogramImageBuilder::mapFrame (const SpectralFrame& input, const FrameGeometry& geometry, std::vector<std::vector<Level>>& slotsToUse, LevelOf levelOf)
-{
     if (slotsToUse.size() != geometry.numSlots)
         slotsToUse.resize (geometry.numSlots);
 
@@ -313,6 +302,8 @@ void SpectrogramImageBuilder::mapFrame (const SpectralFrame& input, const FrameG
         processEnhanced (input, slotsToUse, geometry, levelOf);
     else
         processClassic (input, slotsToUse.front(), geometry, levelOf);
+
+    std::copy (slotsToUse.front().begin(), slotsToUse.front().end(), column.begin());
 }
 
 template <typename Level, typename LevelOf>

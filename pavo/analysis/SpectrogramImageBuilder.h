@@ -134,8 +134,9 @@ private:
     FrameGeometry prepareFrame();
     void processFrameSteps (const SpectralFrame& frame, StepColumn& column);
 
+    /** Shifts the slots, maps the frame into them and copies the current slot into the column. */
     template <typename Level, typename LevelOf>
-    void mapFrame (const SpectralFrame&, const FrameGeometry&, std::vector<std::vector<Level>>& slotsToUse, LevelOf levelOf);
+    void mapFrame (const SpectralFrame&, std::vector<Level>& column, std::vector<std::vector<Level>>& slotsToUse, LevelOf levelOf);
 
     template <typename Level, typename LevelOf>
     void processClassic (const SpectralFrame&, std::vector<Level>& slot, const FrameGeometry&, LevelOf levelOf);
