@@ -7,6 +7,10 @@
 #include <cstring>
 #include <thread>
 
+#if defined(__SSE2__) || defined(_M_X64)
+ #include <emmintrin.h>
+#endif
+
 namespace mk::pavo
 {
 
@@ -20,10 +24,38 @@ constexpr int gaussianWindowType = 8;
 // The Gaussian window's width: its standard deviation is W / 6 samples.
 constexpr float gaussianWidthsPerWindow = 6.0f;
 
+// The per-bin loops also get a 256-bit build, picked at load time on processors that have it.
+// AVX2 without FMA: no multiply and add is fused, so every result keeps its bits.
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__)
+ #define PAVO_WITH_AVX2_CLONE __attribute__ ((target_clones ("avx2", "default")))
+#else
+ #define PAVO_WITH_AVX2_CLONE
+#endif
+
+/** result = samples · window, element by element. */
+PAVO_WITH_AVX2_CLONE
+void applyWindow (const float* __restrict samples, const float* __restrict window, int length, float* __restrict result) noexcept
+{
+    for (int i = 0; i < length; ++i)
+        result[i] = samples[i] * window[i];
+}
+
+/** Bins 1 … count - 1: the single-sided magnitude (scale · |X_h|). */
+PAVO_WITH_AVX2_CLONE
+void computeMagnitudes (const float* __restrict x, float scale, int count, float* __restrict magnitudes) noexcept
+{
+    for (int k = 1; k < count; ++k)
+    {
+        const auto a = x[2 * k], b = x[2 * k + 1];
+        magnitudes[k] = scale * std::sqrt (a * a + b * b);
+    }
+}
+
 /** Bins 1 … count - 1: the single-sided magnitude (scale · |X_h|) and the reassignment offsets,
     from the interleaved spectra X_h, X_Dh and X_Th. Separate, unaliased arrays let the compiler
     vectorise the loop (with the pointers in the caller it gives up on the aliasing checks).
 */
+PAVO_WITH_AVX2_CLONE
 void computeReassignment (const float* __restrict x, const float* __restrict d, const float* __restrict t,
                           float scale, float hertzPerRadian, int count,
                           float* __restrict magnitudes, float* __restrict times, float* __restrict frequencies) noexcept
@@ -36,6 +68,105 @@ void computeReassignment (const float* __restrict x, const float* __restrict d, 
         times[k] = (t[2 * k] * a + t[2 * k + 1] * b) / power;
         frequencies[k] = (d[2 * k + 1] * a - d[2 * k] * b) / power * hertzPerRadian;
     }
+}
+
+/** Records first … end - 1 from separate arrays, in one pass over the (usually cold) frame slot.
+    A record keeps its magnitude when it lies above the floor and its offsets when the magnitude
+    also reaches the reassignment threshold; everything else is 0.
+*/
+void writeRecords (BinData* bins, const float* magnitudes, const float* times, const float* frequencies,
+                   float floor, float threshold, int first, int end) noexcept
+{
+    auto k = first;
+
+#if defined(__SSE2__) || defined(_M_X64)
+    // Four records are three vectors: m0 t0 f0 m1 | t1 f1 m2 t2 | f2 m3 t3 f3.
+    static_assert (sizeof (BinData) == 3 * sizeof (float));
+    const auto floors = _mm_set1_ps (floor);
+    const auto thresholds = _mm_set1_ps (threshold);
+
+    for (; k + 4 <= end; k += 4)
+    {
+        const auto rawMagnitudes = _mm_loadu_ps (magnitudes + k);
+        const auto kept = _mm_cmpgt_ps (rawMagnitudes, floors);
+        const auto reassigned = _mm_and_ps (kept, _mm_cmpge_ps (rawMagnitudes, thresholds));
+        const auto m = _mm_and_ps (rawMagnitudes, kept);
+        const auto t = _mm_and_ps (_mm_loadu_ps (times + k), reassigned);
+        const auto f = _mm_and_ps (_mm_loadu_ps (frequencies + k), reassigned);
+
+        const auto firstRecords = _mm_shuffle_ps (_mm_unpacklo_ps (m, t),                           // m0 t0 m1 t1
+                                                  _mm_shuffle_ps (f, m, _MM_SHUFFLE (1, 1, 0, 0)),  // f0 f0 m1 m1
+                                                  _MM_SHUFFLE (2, 0, 1, 0));
+        const auto middleRecords = _mm_shuffle_ps (_mm_shuffle_ps (t, f, _MM_SHUFFLE (1, 1, 1, 1)), // t1 t1 f1 f1
+                                                   _mm_unpackhi_ps (m, t),                          // m2 t2 m3 t3
+                                                   _MM_SHUFFLE (1, 0, 2, 0));
+        const auto lastRecords = _mm_shuffle_ps (_mm_shuffle_ps (f, m, _MM_SHUFFLE (3, 3, 2, 2)),   // f2 f2 m3 m3
+                                                 _mm_shuffle_ps (t, f, _MM_SHUFFLE (3, 3, 3, 3)),   // t3 t3 f3 f3
+                                                 _MM_SHUFFLE (2, 0, 2, 0));
+
+        auto* destination = reinterpret_cast<float*> (bins + k);
+        _mm_storeu_ps (destination, firstRecords);
+        _mm_storeu_ps (destination + 4, middleRecords);
+        _mm_storeu_ps (destination + 8, lastRecords);
+    }
+#endif
+
+    for (; k < end; ++k)
+    {
+        const auto magnitude = magnitudes[k];
+        const auto reassigned = magnitude >= threshold;
+
+        if (magnitude > floor)
+            bins[k] = { magnitude, reassigned ? times[k] : 0.0f, reassigned ? frequencies[k] : 0.0f };
+        else
+            bins[k] = {};
+    }
+}
+
+/** The same for Classic frames, which carry no offsets: a magnitude above the floor, zeros
+    elsewhere.
+*/
+void writeMagnitudeRecords (BinData* bins, const float* magnitudes, float floor, int first, int end) noexcept
+{
+    auto k = first;
+
+#if defined(__SSE2__) || defined(_M_X64)
+    // Four records are three vectors: m0 0 0 m1 | 0 0 m2 0 | 0 m3 0 0.
+    const auto floors = _mm_set1_ps (floor);
+    const auto firstMask = _mm_castsi128_ps (_mm_set_epi32 (-1, 0, 0, -1));
+    const auto middleMask = _mm_castsi128_ps (_mm_set_epi32 (0, -1, 0, 0));
+    const auto lastMask = _mm_castsi128_ps (_mm_set_epi32 (0, 0, -1, 0));
+
+    for (; k + 4 <= end; k += 4)
+    {
+        const auto rawMagnitudes = _mm_loadu_ps (magnitudes + k);
+        const auto m = _mm_and_ps (rawMagnitudes, _mm_cmpgt_ps (rawMagnitudes, floors));
+
+        auto* destination = reinterpret_cast<float*> (bins + k);
+        _mm_storeu_ps (destination, _mm_and_ps (_mm_shuffle_ps (m, m, _MM_SHUFFLE (1, 0, 0, 0)), firstMask));
+        _mm_storeu_ps (destination + 4, _mm_and_ps (_mm_shuffle_ps (m, m, _MM_SHUFFLE (2, 2, 2, 2)), middleMask));
+        _mm_storeu_ps (destination + 8, _mm_and_ps (_mm_shuffle_ps (m, m, _MM_SHUFFLE (3, 3, 3, 3)), lastMask));
+    }
+#endif
+
+    for (; k < end; ++k)
+        bins[k] = { magnitudes[k] > floor ? magnitudes[k] : 0.0f, 0.0f, 0.0f };
+}
+
+// The sample FIFO's slots are relaxed atomics (see FFTProcessor.h), which the compiler copies one
+// at a time; unrolled, the copy costs a load and a store per sample and little else.
+void storeSamples (const float* source, std::atomic<float>* destination, int count) noexcept
+{
+#pragma GCC unroll 8
+    for (int i = 0; i < count; ++i)
+        destination[i].store (source[i], std::memory_order_relaxed);
+}
+
+void loadSamples (const std::atomic<float>* source, float* destination, int count) noexcept
+{
+#pragma GCC unroll 8
+    for (int i = 0; i < count; ++i)
+        destination[i] = source[i].load (std::memory_order_relaxed);
 }
 
 int padFactor (int padMode) noexcept
@@ -108,11 +239,8 @@ void FFTProcessor::pushSamplesDroppingOldest (const float* samples, int count) n
     sampleFifo.discardOldestToMakeRoom (count);
     const auto region = sampleFifo.prepareToWrite (count);
 
-    for (int i = 0; i < region.size1; ++i)
-        sampleBuffer[static_cast<size_t> (region.start1 + i)].store (samples[i], std::memory_order_relaxed);
-
-    for (int i = 0; i < region.size2; ++i)
-        sampleBuffer[static_cast<size_t> (region.start2 + i)].store (samples[region.size1 + i], std::memory_order_relaxed);
+    storeSamples (samples, sampleBuffer.data() + region.start1, region.size1);
+    storeSamples (samples + region.size1, sampleBuffer.data() + region.start2, region.size2);
 
     sampleFifo.finishedWrite (region.getTotalSize());
 }
@@ -401,11 +529,8 @@ void FFTProcessor::copyFromSampleFifo (const FifoIndex::Region& region, float* d
     const auto first = std::min (count, region.size1);
     const auto second = std::min (count - first, region.size2);
 
-    for (int i = 0; i < first; ++i)
-        destination[i] = sampleBuffer[static_cast<size_t> (region.start1 + i)].load (std::memory_order_relaxed);
-
-    for (int i = 0; i < second; ++i)
-        destination[first + i] = sampleBuffer[static_cast<size_t> (region.start2 + i)].load (std::memory_order_relaxed);
+    loadSamples (sampleBuffer.data() + region.start1, destination, first);
+    loadSamples (sampleBuffer.data() + region.start2, destination + first, second);
 }
 
 void FFTProcessor::performFFT (const std::vector<float>& windowToApply, int windowLength, std::vector<float>& result)
@@ -413,7 +538,7 @@ void FFTProcessor::performFFT (const std::vector<float>& windowToApply, int wind
     // The window's samples are zero-padded to N; the transform writes its N + 2 output floats
     // over them.
     const auto n = getFftSize();
-    juce::FloatVectorOperations::multiply (result.data(), frameBuffer.data(), windowToApply.data(), windowLength);
+    applyWindow (frameBuffer.data(), windowToApply.data(), windowLength, result.data());
     std::fill (result.begin() + windowLength, result.begin() + n, 0.0f);
     fft->performRealOnlyForwardTransform (result.data(), true);
 }
@@ -459,44 +584,22 @@ void FFTProcessor::makeFrame (int windowLength)
     const auto edgeScale = 1.0f / static_cast<float> (n);
     const auto scale = 2.0f / static_cast<float> (n);
 
-    // The bins are computed into separate arrays first, in loops without branches that the
-    // compiler vectorises, then stored as records. Offsets of bins that carry none are zeroed
-    // rather than left from the slot's last use.
+    // Offsets of bins that carry none are zeroed rather than left from the slot's last use.
     auto* magnitudes = binMagnitudes.data();
     auto* times = binTimeOffsets.data();
     auto* frequencies = binFreqOffsets.data();
 
+    // The arithmetic first, in loops without conditions that the compiler vectorises; then the
+    // floor and the threshold, while the records are written.
     if (isEnhancedFrame)
     {
-        // The arithmetic first, in a loop without conditions that the compiler vectorises;
-        // then the floor and the threshold, while the records are written.
         computeReassignment (x, d, t, scale, hertzPerRadian, half, magnitudes, times, frequencies);
-
-        for (int k = 1; k < half; ++k)
-        {
-            const auto magnitude = magnitudes[k];
-
-            if (magnitude > floor)
-                bins[k] = { magnitude,
-                            magnitude >= reassignmentMagnitudeThreshold ? times[k] : 0.0f,
-                            magnitude >= reassignmentMagnitudeThreshold ? frequencies[k] : 0.0f };
-            else
-                bins[k] = {};
-        }
+        writeRecords (bins, magnitudes, times, frequencies, floor, reassignmentMagnitudeThreshold, 1, half);
     }
     else
     {
-        for (int k = 1; k < half; ++k)
-        {
-            const auto a = x[2 * k], b = x[2 * k + 1];
-            const auto magnitude = scale * std::sqrt (a * a + b * b);
-            magnitudes[k] = magnitude > floor ? magnitude : 0.0f;
-        }
-
-        std::memset (static_cast<void*> (bins), 0, static_cast<size_t> (half + 1) * sizeof (BinData));
-
-        for (int k = 1; k < half; ++k)
-            bins[k].magnitude = magnitudes[k];
+        computeMagnitudes (x, scale, half, magnitudes);
+        writeMagnitudeRecords (bins, magnitudes, floor, 1, half);
     }
 
     // DC and Nyquist: only the real part is scaled (the imaginary part of a real signal's DC
