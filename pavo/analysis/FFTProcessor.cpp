@@ -8,7 +8,7 @@
 #include <thread>
 
 #if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
+ #include <immintrin.h>
 #endif
 
 namespace mk::pavo
@@ -123,12 +123,50 @@ void writeRecords (BinData* bins, const float* magnitudes, const float* times, c
     }
 }
 
+#if defined(__GNUC__) && defined(__x86_64__)
+ #define PAVO_HAS_AVX2_RECORDS 1
+
+/** Eight Classic records at a time are three 256-bit vectors: m0 0 0 m1 0 0 m2 0 | 0 m3 0 0 m4
+    0 0 m5 | 0 0 m6 0 0 m7 0 0. Advances k past what it wrote.
+*/
+__attribute__ ((target ("avx2"))) void writeMagnitudeRecordsAvx2 (BinData* bins, const float* magnitudes, float floor, int& k, int end) noexcept
+{
+    const auto floors = _mm256_set1_ps (floor);
+    const auto firstLanes = _mm256_setr_epi32 (0, 0, 0, 1, 0, 0, 2, 0);
+    const auto middleLanes = _mm256_setr_epi32 (0, 3, 0, 0, 4, 0, 0, 5);
+    const auto lastLanes = _mm256_setr_epi32 (0, 0, 6, 0, 0, 7, 0, 0);
+    const auto firstMask = _mm256_castsi256_ps (_mm256_setr_epi32 (-1, 0, 0, -1, 0, 0, -1, 0));
+    const auto middleMask = _mm256_castsi256_ps (_mm256_setr_epi32 (0, -1, 0, 0, -1, 0, 0, -1));
+    const auto lastMask = _mm256_castsi256_ps (_mm256_setr_epi32 (0, 0, -1, 0, 0, -1, 0, 0));
+
+    for (; k + 8 <= end; k += 8)
+    {
+        const auto rawMagnitudes = _mm256_loadu_ps (magnitudes + k);
+        const auto m = _mm256_and_ps (rawMagnitudes, _mm256_cmp_ps (rawMagnitudes, floors, _CMP_GT_OQ));
+
+        auto* destination = reinterpret_cast<float*> (bins + k);
+        _mm256_storeu_ps (destination, _mm256_and_ps (_mm256_permutevar8x32_ps (m, firstLanes), firstMask));
+        _mm256_storeu_ps (destination + 8, _mm256_and_ps (_mm256_permutevar8x32_ps (m, middleLanes), middleMask));
+        _mm256_storeu_ps (destination + 16, _mm256_and_ps (_mm256_permutevar8x32_ps (m, lastLanes), lastMask));
+    }
+
+    _mm256_zeroupper();
+}
+#endif
+
 /** The same for Classic frames, which carry no offsets: a magnitude above the floor, zeros
     elsewhere.
 */
 void writeMagnitudeRecords (BinData* bins, const float* magnitudes, float floor, int first, int end) noexcept
 {
     auto k = first;
+
+#if PAVO_HAS_AVX2_RECORDS
+    static const auto hasAvx2 = __builtin_cpu_supports ("avx2") != 0;
+
+    if (hasAvx2)
+        writeMagnitudeRecordsAvx2 (bins, magnitudes, floor, k, end);
+#endif
 
 #if defined(__SSE2__) || defined(_M_X64)
     // Four records are three vectors: m0 0 0 m1 | 0 0 m2 0 | 0 m3 0 0.
@@ -414,8 +452,9 @@ void FFTProcessor::applyPendingSettings()
 
     buildWindows (settings);
 
-    // Old samples stay where they are until the next hops shift them out.
+    // Old samples stay where they are until the next hops replace them.
     frameBuffer.resize (static_cast<size_t> (2 * n), 0.0f);
+    windowStart = 0;
 
     for (auto* buffer : { &spectrum, &derivativeSpectrum, &timeSpectrum })
         buffer->resize (static_cast<size_t> (2 * n), 0.0f);
@@ -503,34 +542,49 @@ bool FFTProcessor::readNextHop (int windowLength, int hopSize)
 
         if (hopSize < windowLength)
         {
-            // Staged behind the window; the shift below moves old and new samples together.
-            copyFromSampleFifo (region, frameBuffer.data() + windowLength, hopSize);
+            // The window is a ring: the new hop replaces its oldest samples in place, so nothing
+            // is shifted. If the commit fails, the retry writes the same places again.
+            copyFromSampleFifo (region, hopSize, windowStart, windowLength);
 
             if (! sampleFifo.finishedRead (region.position, hopSize))
                 continue;
 
-            std::memmove (frameBuffer.data(), frameBuffer.data() + hopSize, static_cast<size_t> (windowLength) * sizeof (float));
+            windowStart = (windowStart + hopSize) % windowLength;
         }
         else
         {
             // Only the first window length of the hop is analysed; the rest is skipped.
-            copyFromSampleFifo (region, frameBuffer.data(), windowLength);
+            copyFromSampleFifo (region, windowLength, 0, windowLength);
 
             if (! sampleFifo.finishedRead (region.position, hopSize))
                 continue;
+
+            windowStart = 0;
         }
 
         return true;
     }
 }
 
-void FFTProcessor::copyFromSampleFifo (const FifoIndex::Region& region, float* destination, int count) const noexcept
+void FFTProcessor::copyFromSampleFifo (const FifoIndex::Region& region, int count, int ringStart, int ringLength) noexcept
 {
-    const auto first = std::min (count, region.size1);
-    const auto second = std::min (count - first, region.size2);
+    const std::pair<int, int> pieces[] = { { region.start1, std::min (count, region.size1) },
+                                           { region.start2, std::min (count - std::min (count, region.size1), region.size2) } };
+    auto position = ringStart;
 
-    loadSamples (sampleBuffer.data() + region.start1, destination, first);
-    loadSamples (sampleBuffer.data() + region.start2, destination + first, second);
+    for (const auto& [start, size] : pieces)
+    {
+        const auto* source = sampleBuffer.data() + start;
+
+        for (auto remaining = size; remaining > 0;)
+        {
+            const auto chunk = std::min (remaining, ringLength - position);
+            loadSamples (source, frameBuffer.data() + position, chunk);
+            source += chunk;
+            remaining -= chunk;
+            position = position + chunk == ringLength ? 0 : position + chunk;
+        }
+    }
 }
 
 void FFTProcessor::performFFT (const std::vector<float>& windowToApply, int windowLength, std::vector<float>& result)
@@ -538,7 +592,10 @@ void FFTProcessor::performFFT (const std::vector<float>& windowToApply, int wind
     // The window's samples are zero-padded to N; the transform writes its N + 2 output floats
     // over them.
     const auto n = getFftSize();
-    applyWindow (frameBuffer.data(), windowToApply.data(), windowLength, result.data());
+    // The ring from its oldest sample on, then from its start up to that sample.
+    const auto newest = windowLength - windowStart;
+    applyWindow (frameBuffer.data() + windowStart, windowToApply.data(), newest, result.data());
+    applyWindow (frameBuffer.data(), windowToApply.data() + newest, windowStart, result.data() + newest);
     std::fill (result.begin() + windowLength, result.begin() + n, 0.0f);
     fft->performRealOnlyForwardTransform (result.data(), true);
 }

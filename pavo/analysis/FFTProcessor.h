@@ -162,7 +162,10 @@ private:
     void applyPendingSettings();
     void buildWindows (const FFTSettings&);
     bool readNextHop (int windowLength, int hopSize);
-    void copyFromSampleFifo (const FifoIndex::Region&, float* destination, int count) const noexcept;
+    /** Copies count samples of the region into frameBuffer's ring of ringLength samples, from
+        ringStart on.
+    */
+    void copyFromSampleFifo (const FifoIndex::Region&, int count, int ringStart, int ringLength) noexcept;
     void makeFrame (int windowLength);
     void performFFT (const std::vector<float>& windowToApply, int windowLength, std::vector<float>& result);
     SpectralFrame& waitForFrameSlotToWrite();
@@ -197,11 +200,13 @@ private:
     std::atomic<int> claimedFrameSlot { -1 };
 
     std::unique_ptr<juce::dsp::FFT> fft;
-    // frameBuffer holds the window's samples (and stages the next hop behind them). The spectra
+    // frameBuffer holds the window's samples as a ring that starts at windowStart (each hop
+    // replaces the oldest samples, and the window is applied from there on). The spectra
     // are the transforms' own in-place output, bins 0 … N/2 as interleaved (re, im) pairs before
     // the single-sided scaling, which is a power of two and is applied per bin when the frame is
     // written (it changes no bit of the result).
     std::vector<float> frameBuffer;
+    int windowStart = 0;
     std::vector<float> window, derivativeWindow, timeWindow;
     std::vector<float> spectrum, derivativeSpectrum, timeSpectrum;
     std::vector<float> binMagnitudes, binTimeOffsets, binFreqOffsets;
