@@ -70,6 +70,90 @@ void computeReassignment (const float* __restrict x, const float* __restrict d, 
     }
 }
 
+#if defined(__GNUC__) && defined(__x86_64__)
+ #define PAVO_HAS_AVX2_RECORDS 1
+
+bool hasAvx2() noexcept
+{
+    static const auto available = __builtin_cpu_supports ("avx2") != 0;
+    return available;
+}
+
+/** Eight Classic records at a time are three 256-bit vectors: m0 0 0 m1 0 0 m2 0 | 0 m3 0 0 m4
+    0 0 m5 | 0 0 m6 0 0 m7 0 0. Advances k past what it wrote.
+*/
+__attribute__ ((target ("avx2"))) void writeMagnitudeRecordsAvx2 (BinData* bins, const float* magnitudes, float floor, int& k, int end) noexcept
+{
+    const auto floors = _mm256_set1_ps (floor);
+    const auto firstLanes = _mm256_setr_epi32 (0, 0, 0, 1, 0, 0, 2, 0);
+    const auto middleLanes = _mm256_setr_epi32 (0, 3, 0, 0, 4, 0, 0, 5);
+    const auto lastLanes = _mm256_setr_epi32 (0, 0, 6, 0, 0, 7, 0, 0);
+    const auto firstMask = _mm256_castsi256_ps (_mm256_setr_epi32 (-1, 0, 0, -1, 0, 0, -1, 0));
+    const auto middleMask = _mm256_castsi256_ps (_mm256_setr_epi32 (0, -1, 0, 0, -1, 0, 0, -1));
+    const auto lastMask = _mm256_castsi256_ps (_mm256_setr_epi32 (0, 0, -1, 0, 0, -1, 0, 0));
+
+    for (; k + 8 <= end; k += 8)
+    {
+        const auto rawMagnitudes = _mm256_loadu_ps (magnitudes + k);
+        const auto m = _mm256_and_ps (rawMagnitudes, _mm256_cmp_ps (rawMagnitudes, floors, _CMP_GT_OQ));
+
+        auto* destination = reinterpret_cast<float*> (bins + k);
+        _mm256_storeu_ps (destination, _mm256_and_ps (_mm256_permutevar8x32_ps (m, firstLanes), firstMask));
+        _mm256_storeu_ps (destination + 8, _mm256_and_ps (_mm256_permutevar8x32_ps (m, middleLanes), middleMask));
+        _mm256_storeu_ps (destination + 16, _mm256_and_ps (_mm256_permutevar8x32_ps (m, lastLanes), lastMask));
+    }
+
+    _mm256_zeroupper();
+}
+
+/** Eight Enhanced records at a time are three 256-bit vectors: m0 t0 f0 m1 t1 f1 m2 t2 | f2 m3 t3
+    f3 m4 t4 f4 m5 | t5 f5 m6 t6 f6 m7 t7 f7, each put together from the lanes of the three
+    arrays. Advances k past what it wrote.
+*/
+__attribute__ ((target ("avx2"))) void writeRecordsAvx2 (BinData* bins, const float* magnitudes, const float* times, const float* frequencies,
+                                                         float floor, float threshold, int& k, int end) noexcept
+{
+    const auto floors = _mm256_set1_ps (floor);
+    const auto thresholds = _mm256_set1_ps (threshold);
+
+    const auto firstM = _mm256_setr_epi32 (0, 0, 0, 1, 0, 0, 2, 0);
+    const auto firstT = _mm256_setr_epi32 (0, 0, 0, 0, 1, 0, 0, 2);
+    const auto firstF = _mm256_setr_epi32 (0, 0, 0, 0, 0, 1, 0, 0);
+    const auto middleM = _mm256_setr_epi32 (0, 3, 0, 0, 4, 0, 0, 5);
+    const auto middleT = _mm256_setr_epi32 (0, 0, 3, 0, 0, 4, 0, 0);
+    const auto middleF = _mm256_setr_epi32 (2, 0, 0, 3, 0, 0, 4, 0);
+    const auto lastM = _mm256_setr_epi32 (0, 0, 6, 0, 0, 7, 0, 0);
+    const auto lastT = _mm256_setr_epi32 (5, 0, 0, 6, 0, 0, 7, 0);
+    const auto lastF = _mm256_setr_epi32 (0, 5, 0, 0, 6, 0, 0, 7);
+
+    for (; k + 8 <= end; k += 8)
+    {
+        const auto rawMagnitudes = _mm256_loadu_ps (magnitudes + k);
+        const auto kept = _mm256_cmp_ps (rawMagnitudes, floors, _CMP_GT_OQ);
+        const auto reassigned = _mm256_and_ps (kept, _mm256_cmp_ps (rawMagnitudes, thresholds, _CMP_GE_OQ));
+        const auto m = _mm256_and_ps (rawMagnitudes, kept);
+        const auto t = _mm256_and_ps (_mm256_loadu_ps (times + k), reassigned);
+        const auto f = _mm256_and_ps (_mm256_loadu_ps (frequencies + k), reassigned);
+
+        // Blend masks: bit i takes lane i from the second operand.
+        const auto firstRecords = _mm256_blend_ps (_mm256_blend_ps (_mm256_permutevar8x32_ps (m, firstM), _mm256_permutevar8x32_ps (t, firstT), 0x92),
+                                                   _mm256_permutevar8x32_ps (f, firstF), 0x24);
+        const auto middleRecords = _mm256_blend_ps (_mm256_blend_ps (_mm256_permutevar8x32_ps (m, middleM), _mm256_permutevar8x32_ps (t, middleT), 0x24),
+                                                    _mm256_permutevar8x32_ps (f, middleF), 0x49);
+        const auto lastRecords = _mm256_blend_ps (_mm256_blend_ps (_mm256_permutevar8x32_ps (m, lastM), _mm256_permutevar8x32_ps (t, lastT), 0x49),
+                                                  _mm256_permutevar8x32_ps (f, lastF), 0x92);
+
+        auto* destination = reinterpret_cast<float*> (bins + k);
+        _mm256_storeu_ps (destination, firstRecords);
+        _mm256_storeu_ps (destination + 8, middleRecords);
+        _mm256_storeu_ps (destination + 16, lastRecords);
+    }
+
+    _mm256_zeroupper();
+}
+#endif
+
+
 /** Records first … end - 1 from separate arrays, in one pass over the (usually cold) frame slot.
     A record keeps its magnitude when it lies above the floor and its offsets when the magnitude
     also reaches the reassignment threshold; everything else is 0.
@@ -78,6 +162,11 @@ void writeRecords (BinData* bins, const float* magnitudes, const float* times, c
                    float floor, float threshold, int first, int end) noexcept
 {
     auto k = first;
+
+#if PAVO_HAS_AVX2_RECORDS
+    if (hasAvx2())
+        writeRecordsAvx2 (bins, magnitudes, times, frequencies, floor, threshold, k, end);
+#endif
 
 #if defined(__SSE2__) || defined(_M_X64)
     // Four records are three vectors: m0 t0 f0 m1 | t1 f1 m2 t2 | f2 m3 t3 f3.
@@ -123,37 +212,6 @@ void writeRecords (BinData* bins, const float* magnitudes, const float* times, c
     }
 }
 
-#if defined(__GNUC__) && defined(__x86_64__)
- #define PAVO_HAS_AVX2_RECORDS 1
-
-/** Eight Classic records at a time are three 256-bit vectors: m0 0 0 m1 0 0 m2 0 | 0 m3 0 0 m4
-    0 0 m5 | 0 0 m6 0 0 m7 0 0. Advances k past what it wrote.
-*/
-__attribute__ ((target ("avx2"))) void writeMagnitudeRecordsAvx2 (BinData* bins, const float* magnitudes, float floor, int& k, int end) noexcept
-{
-    const auto floors = _mm256_set1_ps (floor);
-    const auto firstLanes = _mm256_setr_epi32 (0, 0, 0, 1, 0, 0, 2, 0);
-    const auto middleLanes = _mm256_setr_epi32 (0, 3, 0, 0, 4, 0, 0, 5);
-    const auto lastLanes = _mm256_setr_epi32 (0, 0, 6, 0, 0, 7, 0, 0);
-    const auto firstMask = _mm256_castsi256_ps (_mm256_setr_epi32 (-1, 0, 0, -1, 0, 0, -1, 0));
-    const auto middleMask = _mm256_castsi256_ps (_mm256_setr_epi32 (0, -1, 0, 0, -1, 0, 0, -1));
-    const auto lastMask = _mm256_castsi256_ps (_mm256_setr_epi32 (0, 0, -1, 0, 0, -1, 0, 0));
-
-    for (; k + 8 <= end; k += 8)
-    {
-        const auto rawMagnitudes = _mm256_loadu_ps (magnitudes + k);
-        const auto m = _mm256_and_ps (rawMagnitudes, _mm256_cmp_ps (rawMagnitudes, floors, _CMP_GT_OQ));
-
-        auto* destination = reinterpret_cast<float*> (bins + k);
-        _mm256_storeu_ps (destination, _mm256_and_ps (_mm256_permutevar8x32_ps (m, firstLanes), firstMask));
-        _mm256_storeu_ps (destination + 8, _mm256_and_ps (_mm256_permutevar8x32_ps (m, middleLanes), middleMask));
-        _mm256_storeu_ps (destination + 16, _mm256_and_ps (_mm256_permutevar8x32_ps (m, lastLanes), lastMask));
-    }
-
-    _mm256_zeroupper();
-}
-#endif
-
 /** The same for Classic frames, which carry no offsets: a magnitude above the floor, zeros
     elsewhere.
 */
@@ -162,9 +220,7 @@ void writeMagnitudeRecords (BinData* bins, const float* magnitudes, float floor,
     auto k = first;
 
 #if PAVO_HAS_AVX2_RECORDS
-    static const auto hasAvx2 = __builtin_cpu_supports ("avx2") != 0;
-
-    if (hasAvx2)
+    if (hasAvx2())
         writeMagnitudeRecordsAvx2 (bins, magnitudes, floor, k, end);
 #endif
 
