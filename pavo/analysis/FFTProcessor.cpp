@@ -40,11 +40,11 @@ void applyWindow (const float* __restrict samples, const float* __restrict windo
         result[i] = samples[i] * window[i];
 }
 
-/** Bins 1 … count - 1: the single-sided magnitude (scale · |X_h|). */
+/** Bins first … end - 1: the single-sided magnitude (scale · |X_h|). */
 PAVO_WITH_AVX2_CLONE
-void computeMagnitudes (const float* __restrict x, float scale, int count, float* __restrict magnitudes) noexcept
+void computeMagnitudes (const float* __restrict x, float scale, int first, int end, float* __restrict magnitudes) noexcept
 {
-    for (int k = 1; k < count; ++k)
+    for (int k = first; k < end; ++k)
     {
         const auto a = x[2 * k], b = x[2 * k + 1];
         magnitudes[k] = scale * std::sqrt (a * a + b * b);
@@ -79,14 +79,20 @@ bool hasAvx2() noexcept
     return available;
 }
 
-/** Eight Classic records at a time are three 256-bit vectors: m0 0 0 m1 0 0 m2 0 | 0 m3 0 0 m4
-    0 0 m5 | 0 0 m6 0 0 m7 0 0. Advances k past what it wrote.
+/** Classic records straight from the interleaved spectrum, eight at a time: the magnitudes
+    scale · sqrt (re² + im²) (the same operations as computeMagnitudes, no fused multiply-add),
+    floored, as three 256-bit vectors m0 0 0 m1 0 0 m2 0 | 0 m3 0 0 m4 0 0 m5 | 0 0 m6 0 0 m7 0 0.
+    Advances k past what it wrote.
 */
-__attribute__ ((target ("avx2"))) void writeMagnitudeRecordsAvx2 (BinData* bins, const float* magnitudes, float floor, int& k, int end) noexcept
+__attribute__ ((target ("avx2"))) void writeClassicRecordsAvx2 (BinData* bins, const float* x, float scale, float floor, int& k, int end) noexcept
 {
+    const auto scales = _mm256_set1_ps (scale);
     const auto floors = _mm256_set1_ps (floor);
-    const auto firstLanes = _mm256_setr_epi32 (0, 0, 0, 1, 0, 0, 2, 0);
-    const auto middleLanes = _mm256_setr_epi32 (0, 3, 0, 0, 4, 0, 0, 5);
+
+    // Splitting eight (re, im) pairs leaves the magnitudes in the lane order 0 1 4 5 2 3 6 7;
+    // the record lanes pick them from there.
+    const auto firstLanes = _mm256_setr_epi32 (0, 0, 0, 1, 0, 0, 4, 0);
+    const auto middleLanes = _mm256_setr_epi32 (0, 5, 0, 0, 2, 0, 0, 3);
     const auto lastLanes = _mm256_setr_epi32 (0, 0, 6, 0, 0, 7, 0, 0);
     const auto firstMask = _mm256_castsi256_ps (_mm256_setr_epi32 (-1, 0, 0, -1, 0, 0, -1, 0));
     const auto middleMask = _mm256_castsi256_ps (_mm256_setr_epi32 (0, -1, 0, 0, -1, 0, 0, -1));
@@ -94,8 +100,12 @@ __attribute__ ((target ("avx2"))) void writeMagnitudeRecordsAvx2 (BinData* bins,
 
     for (; k + 8 <= end; k += 8)
     {
-        const auto rawMagnitudes = _mm256_loadu_ps (magnitudes + k);
-        const auto m = _mm256_and_ps (rawMagnitudes, _mm256_cmp_ps (rawMagnitudes, floors, _CMP_GT_OQ));
+        const auto low = _mm256_loadu_ps (x + 2 * k);
+        const auto high = _mm256_loadu_ps (x + 2 * k + 8);
+        const auto re = _mm256_shuffle_ps (low, high, _MM_SHUFFLE (2, 0, 2, 0));
+        const auto im = _mm256_shuffle_ps (low, high, _MM_SHUFFLE (3, 1, 3, 1));
+        const auto magnitudes = _mm256_mul_ps (scales, _mm256_sqrt_ps (_mm256_add_ps (_mm256_mul_ps (re, re), _mm256_mul_ps (im, im))));
+        const auto m = _mm256_and_ps (magnitudes, _mm256_cmp_ps (magnitudes, floors, _CMP_GT_OQ));
 
         auto* destination = reinterpret_cast<float*> (bins + k);
         _mm256_storeu_ps (destination, _mm256_and_ps (_mm256_permutevar8x32_ps (m, firstLanes), firstMask));
@@ -218,11 +228,6 @@ void writeRecords (BinData* bins, const float* magnitudes, const float* times, c
 void writeMagnitudeRecords (BinData* bins, const float* magnitudes, float floor, int first, int end) noexcept
 {
     auto k = first;
-
-#if PAVO_HAS_AVX2_RECORDS
-    if (hasAvx2())
-        writeMagnitudeRecordsAvx2 (bins, magnitudes, floor, k, end);
-#endif
 
 #if defined(__SSE2__) || defined(_M_X64)
     // Four records are three vectors: m0 0 0 m1 | 0 0 m2 0 | 0 m3 0 0.
@@ -711,8 +716,15 @@ void FFTProcessor::makeFrame (int windowLength)
     }
     else
     {
-        computeMagnitudes (x, scale, half, magnitudes);
-        writeMagnitudeRecords (bins, magnitudes, floor, 1, half);
+        auto k = 1;
+
+       #if PAVO_HAS_AVX2_RECORDS
+        if (hasAvx2())
+            writeClassicRecordsAvx2 (bins, x, scale, floor, k, half);
+       #endif
+
+        computeMagnitudes (x, scale, k, half, magnitudes);
+        writeMagnitudeRecords (bins, magnitudes, floor, k, half);
     }
 
     // DC and Nyquist: only the real part is scaled (the imaginary part of a real signal's DC
