@@ -62,7 +62,7 @@ void makeFrames (FFTProcessor& analysis, const std::vector<float>& samples)
     analysis.pushSamples (samples.data(), static_cast<int> (samples.size()));
 
     while (analysis.getNumFramesMade() < target)
-        std::this_thread::yield();
+        std::this_thread::sleep_for (std::chrono::microseconds (20));
 }
 
 void rawTransform (benchmark::State& state)

@@ -346,6 +346,11 @@ void FFTProcessor::pushSamplesDroppingOldest (const float* samples, int count) n
 
 bool FFTProcessor::popFrame (SpectralFrame& out)
 {
+    return visitFrame ([&out] (const SpectralFrame& frame) { out = frame; });
+}
+
+int FFTProcessor::claimOldestFrame (std::uint64_t& position) noexcept
+{
     for (;;)
     {
         const auto region = frameFifo.prepareToRead (1);
@@ -353,23 +358,27 @@ bool FFTProcessor::popFrame (SpectralFrame& out)
         if (region.getTotalSize() == 0)
         {
             claimedFrameSlot.store (-1);
-            return false;
+            return -1;
         }
 
         // Claim, then check the frame is still queued: from here on "ana" will not write this
-        // slot, even if the frame is discarded while it is copied.
+        // slot, even if the frame is discarded while it is read.
         claimedFrameSlot.store (region.start1);
 
-        if (frameFifo.getReadPosition() != region.position)
-            continue;
-
-        out = frameSlots[static_cast<size_t> (region.start1)];
-        claimedFrameSlot.store (-1);
-
-        // Fails only when the frame was discarded meanwhile; the copy is whole either way.
-        frameFifo.finishedRead (region.position, 1);
-        return true;
+        if (frameFifo.getReadPosition() == region.position)
+        {
+            position = region.position;
+            return region.start1;
+        }
     }
+}
+
+void FFTProcessor::releaseFrame (std::uint64_t position) noexcept
+{
+    claimedFrameSlot.store (-1);
+
+    // Fails only when the frame was discarded meanwhile; what was read is whole either way.
+    frameFifo.finishedRead (position, 1);
 }
 
 //==============================================================================

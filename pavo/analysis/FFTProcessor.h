@@ -79,6 +79,25 @@ public:
     */
     bool popFrame (SpectralFrame& out);
 
+    /** Image thread: like popFrame, but hands the oldest frame to visit where it lies instead of
+        copying it, then releases its slot; false (and visit is not called) when no frame waits.
+        Meanwhile "ana" will not write that slot: should it come round to it (49 frames later),
+        it waits for visit to return, so visit must be short.
+    */
+    template <typename Visit>
+    bool visitFrame (Visit&& visit)
+    {
+        std::uint64_t position = 0;
+        const auto slot = claimOldestFrame (position);
+
+        if (slot < 0)
+            return false;
+
+        visit (static_cast<const SpectralFrame&> (frameSlots[static_cast<size_t> (slot)]));
+        releaseFrame (position);
+        return true;
+    }
+
     //==============================================================================
     /** Any thread, the audio thread included: asks for a new window length, keeping the current
         zero padding and window type. Takes the settings lock only when the length changes.
@@ -143,6 +162,10 @@ private:
     };
 
     void wakeUp() noexcept;
+
+    /** The slot of the oldest frame, claimed against "ana" (position: its FIFO position), or -1. */
+    int claimOldestFrame (std::uint64_t& position) noexcept;
+    void releaseFrame (std::uint64_t position) noexcept;
 
     class SampleRateNotifier : public juce::AsyncUpdater
     {

@@ -29,7 +29,6 @@ SpectrogramImageBuilder::SpectrogramImageBuilder (FFTProcessor& analysis, Displa
       displayTick (tick),
       colourMap (std::make_shared<const ColourMap> (0))
 {
-    frame.reserve (static_cast<size_t> (FFTProcessor::maximumNumBins));
 }
 
 SpectrogramImageBuilder::~SpectrogramImageBuilder()
@@ -141,7 +140,7 @@ void SpectrogramImageBuilder::processTick (float columnsPerTick)
     if (! ringImage.isValid())
     {
         for (int i = 0; i < n; ++i)
-            fftProcessor.popFrame (frame);
+            fftProcessor.visitFrame ([] (const SpectralFrame&) {});
 
         return;
     }
@@ -162,8 +161,8 @@ void SpectrogramImageBuilder::processTick (float columnsPerTick)
         // A frame that is gone (flushed meanwhile) leaves no column: columns are reused from
         // tick to tick and would show an old one.
         for (int i = 0; i < n; ++i)
-            if (fftProcessor.popFrame (frame))
-                processFrameSteps (frame, columns[static_cast<size_t> (numCompleted++)]);
+            fftProcessor.visitFrame ([this, &numCompleted] (const SpectralFrame& frame)
+                                     { processFrameSteps (frame, columns[static_cast<size_t> (numCompleted++)]); });
 
         if (numCompleted > 0)
             renderColumns (numCompleted);
@@ -180,22 +179,24 @@ void SpectrogramImageBuilder::processTick (float columnsPerTick)
 
     scratchColumn.resize (rows, ColourStepTable::nothing);
 
-    for (int i = 0; i < n; ++i)
+    const auto mergeFrame = [this] (const SpectralFrame& frame)
     {
-        if (! fftProcessor.popFrame (frame))
-            continue;
-
         if (pendingFrameCount == 0)
         {
             processFrameSteps (frame, accumulator);
+            return;
         }
-        else
-        {
-            // Steps rise and fall with the levels, so the loudest step is the loudest level's.
-            processFrameSteps (frame, scratchColumn);
-            std::transform (accumulator.begin(), accumulator.end(), scratchColumn.begin(), accumulator.begin(),
-                            [] (ColourStepTable::Step a, ColourStepTable::Step b) { return std::max (a, b); });
-        }
+
+        // Steps rise and fall with the levels, so the loudest step is the loudest level's.
+        processFrameSteps (frame, scratchColumn);
+        std::transform (accumulator.begin(), accumulator.end(), scratchColumn.begin(), accumulator.begin(),
+                        [] (ColourStepTable::Step a, ColourStepTable::Step b) { return std::max (a, b); });
+    };
+
+    for (int i = 0; i < n; ++i)
+    {
+        if (! fftProcessor.visitFrame (mergeFrame))
+            continue;
 
         // At least, not equal: the frames per column may have dropped since the column began.
         if (++pendingFrameCount >= framesPerCol)
@@ -360,32 +361,40 @@ void SpectrogramImageBuilder::processEnhanced (const SpectralFrame& input, std::
 void SpectrogramImageBuilder::updateRowMapping (const RowMappingKey& key)
 {
     rowMappingKey = key;
-    rowBins.resize (static_cast<size_t> (key.height));
-    rowWeights.resize (static_cast<size_t> (key.height));
+    const auto rows = static_cast<size_t> (key.height);
+    rowBins.resize (rows);
+    rowUpperBins.resize (rows);
+    rowWeights.resize (rows);
+    rowLowerWeights.resize (rows);
+    rowMappingLastBin = 0;
 
     const auto binsPerHz = 1.0f / key.binHz;
+    const auto lastBin = key.fftSize / 2;
 
     // Far beyond any bin; keeps the bin index an int.
     constexpr auto largestBinPosition = 1.0e9f;
 
-    for (int r = 0; r < key.height; ++r)
+    for (size_t r = 0; r < rows; ++r)
     {
         const auto f = scale.getFrequencyForPosition (1.0f - static_cast<float> (r) / static_cast<float> (rowsBelowTop (key.height)));
         const auto x = f * binsPerHz;
-        auto& bin = rowBins[static_cast<size_t> (r)];
-        auto& weight = rowWeights[static_cast<size_t> (r)];
 
         // A range that is not a number reads nothing.
         if (! (x >= 0.0f && x < largestBinPosition))
         {
-            bin = -1;
-            weight = 0.0f;
+            rowBins[r] = -1;
+            rowUpperBins[r] = 0;
+            rowWeights[r] = rowLowerWeights[r] = 0.0f;
             continue;
         }
 
         const auto lower = std::floor (x);
-        bin = static_cast<int> (lower);
-        weight = (1.0f - std::cos (floatPi * (x - lower))) / 2.0f;
+        const auto weight = (1.0f - std::cos (floatPi * (x - lower))) / 2.0f;
+        rowBins[r] = static_cast<int> (lower);
+        rowUpperBins[r] = std::min (rowBins[r] + 1, lastBin);
+        rowWeights[r] = weight;
+        rowLowerWeights[r] = 1.0f - weight;
+        rowMappingLastBin = std::max ({ rowMappingLastBin, rowBins[r], rowUpperBins[r] });
     }
 }
 
@@ -400,9 +409,10 @@ void SpectrogramImageBuilder::processClassic (const SpectralFrame& input, std::v
     // A frame made before a change of FFT size may be shorter (or longer) than the current
     // size says: bins beyond it read as silence.
     const auto numBins = static_cast<int> (input.size());
-    const auto lastBin = geometry.fftSize / 2;
-    const auto magnitudeOf = [&] (int b) { return b < numBins ? input[static_cast<size_t> (b)].magnitude : 0.0f; };
+    const auto* bins = input.data();
+    const auto magnitudeOf = [&] (int b) { return b < numBins ? bins[b].magnitude : 0.0f; };
     const auto levelOfNothing = levelOf (0.0f);
+    const auto allBinsThere = rowMappingLastBin < numBins;
 
     for (size_t r = 0; r < slot.size(); ++r)
     {
@@ -414,12 +424,12 @@ void SpectrogramImageBuilder::processClassic (const SpectralFrame& input, std::v
             continue;
         }
 
-        const auto w = rowWeights[r];
-        auto m = w * magnitudeOf (std::min (b + 1, lastBin));
+        const auto upper = rowUpperBins[r];
+        auto m = rowWeights[r] * (allBinsThere ? bins[upper].magnitude : magnitudeOf (upper));
 
         // The DC bin never contributes.
         if (b != 0)
-            m += (1.0f - w) * magnitudeOf (b);
+            m += rowLowerWeights[r] * (allBinsThere ? bins[b].magnitude : magnitudeOf (b));
 
         slot[r] = levelOf (m);
     }
@@ -445,24 +455,44 @@ void SpectrogramImageBuilder::renderColumns (int numColumns)
     const auto scrolling = lastScrollMode;
     const auto base = writeColumn < visibleWidth ? 0 : visibleWidth;
 
-    for (int k = 0; k < numColumns; ++k)
+    const auto ringXOf = [&] (int k)
     {
-        const auto& column = columns[static_cast<size_t> (k)];
+        return scrolling ? (writeColumn + k) % ringWidth
+                         : base + (writeColumn - base + k) % visibleWidth;
+    };
 
-        if (static_cast<int> (column.size()) != rows)
-            continue;
+    // Neighbouring columns are written row by row, a few at a time, so that each row's pixels
+    // share their cache lines instead of every pixel of a column taking one of its own.
+    constexpr int columnsPerRun = 16;
+    const juce::Image::BitmapData pixels (ringImage, juce::Image::BitmapData::writeOnly);
 
-        const auto x = scrolling ? (writeColumn + k) % ringWidth
-                                 : base + (writeColumn - base + k) % visibleWidth;
-
-        const juce::Image::BitmapData pixels (ringImage, x, 0, 1, rows, juce::Image::BitmapData::writeOnly);
-        auto* line = pixels.getLinePointer (0);
-        const auto stride = static_cast<size_t> (pixels.lineStride);
-
-        for (int y = 0; y < rows; ++y, line += stride)
+    for (int k = 0; k < numColumns;)
+    {
+        if (static_cast<int> (columns[static_cast<size_t> (k)].size()) != rows)
         {
-            const auto colour = stepColours[column[static_cast<size_t> (y)]];
-            std::memcpy (line, &colour, sizeof (colour));
+            ++k;
+            continue;
+        }
+
+        std::array<const ColourStepTable::Step*, columnsPerRun> run;
+        const auto firstX = ringXOf (k);
+        auto runLength = 0;
+
+        while (k < numColumns && runLength < columnsPerRun && static_cast<int> (columns[static_cast<size_t> (k)].size()) == rows
+               && ringXOf (k) == firstX + runLength)
+        {
+            run[static_cast<size_t> (runLength++)] = columns[static_cast<size_t> (k++)].data();
+        }
+
+        for (int y = 0; y < rows; ++y)
+        {
+            auto* pixel = pixels.getPixelPointer (firstX, y);
+
+            for (int j = 0; j < runLength; ++j, pixel += sizeof (juce::uint32))
+            {
+                const auto colour = stepColours[run[static_cast<size_t> (j)][y]];
+                std::memcpy (pixel, &colour, sizeof (colour));
+            }
         }
     }
 

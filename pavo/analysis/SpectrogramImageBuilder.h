@@ -164,7 +164,6 @@ private:
     juce::SoftwareImageType imageType;
     juce::Image ringImage;
 
-    SpectralFrame frame;
     std::vector<StepColumn> columns, slots;
     StepColumn accumulator, scratchColumn;
     float columnCarry = 0.0f;
@@ -184,10 +183,12 @@ private:
     std::array<juce::uint32, ColourStepTable::numColourSteps + 1> stepColours {};
 
     // Classic mode's row → bins mapping, rebuilt when the scale, the size or the FFT changes:
-    // per row, the lower bin (-1: nothing) and the cosine weight of the upper one.
+    // per row, the lower bin (-1: nothing), the upper bin, the cosine weight of the upper one
+    // and 1 minus it; and the highest bin any row reads.
     RowMappingKey rowMappingKey;
-    std::vector<int> rowBins;
-    std::vector<float> rowWeights;
+    std::vector<int> rowBins, rowUpperBins;
+    std::vector<float> rowWeights, rowLowerWeights;
+    int rowMappingLastBin = 0;
 
     // Exchanged only through std::atomic_load and std::atomic_store (libstdc++'s
     // std::atomic<std::shared_ptr> of this compiler generation is not race-free).
