@@ -133,6 +133,7 @@ void SpectrogramImageBuilder::processTick (float columnsPerTick)
         }
 
         lastScrollMode = scrolling;
+        ++ringGeneration;
     }
 
     prepareImage();
@@ -507,23 +508,78 @@ void SpectrogramImageBuilder::renderColumns (int numColumns)
         back.clear (back.getBounds(), juce::Colour (backgroundColour));
     }
 
-    // Scroll: the newest visible-width columns, ending just before the write column. Static:
-    // the half of the ring that holds the write column.
-    const auto start = scrolling ? (writeColumn + ringWidth - visibleWidth) % ringWidth
-                                 : (writeColumn < visibleWidth ? 0 : visibleWidth);
-    const auto firstPart = std::min (visibleWidth, ringWidth - start);
-    const auto pixelSize = sizeof (juce::uint32);
+    columnsWritten += static_cast<std::uint64_t> (numColumns);
 
     const juce::Image::BitmapData source (ringImage, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData destination (back, juce::Image::BitmapData::writeOnly);
+    const juce::Image::BitmapData destination (back, juce::Image::BitmapData::readWrite);
+    const auto pixelSize = sizeof (juce::uint32);
 
-    for (int y = 0; y < rows; ++y)
+    // Ring columns from ringStart on, count of them, into the back image from x on; the ring
+    // positions run on from wrapStart when they reach wrapEnd.
+    const auto copyRingColumns = [&] (int x, int ringStart, int count, int wrapEnd, int wrapStart)
     {
-        std::memcpy (destination.getLinePointer (y), source.getPixelPointer (start, y), static_cast<size_t> (firstPart) * pixelSize);
+        const auto first = std::min (count, wrapEnd - ringStart);
 
-        if (firstPart < visibleWidth)
-            std::memcpy (destination.getPixelPointer (firstPart, y), source.getLinePointer (y), static_cast<size_t> (visibleWidth - firstPart) * pixelSize);
+        for (int y = 0; y < rows; ++y)
+        {
+            std::memcpy (destination.getPixelPointer (x, y), source.getPixelPointer (ringStart, y), static_cast<size_t> (first) * pixelSize);
+
+            if (first < count)
+                std::memcpy (destination.getPixelPointer (x + first, y), source.getPixelPointer (wrapStart, y), static_cast<size_t> (count - first) * pixelSize);
+        }
+    };
+
+    // What the back image already holds: when it was last filled from this ring in this mode,
+    // fewer than a visible width of columns ago, only those columns need copying.
+    const auto* pixelData = back.getPixelData();
+    auto* content = std::find_if (publishedContents.begin(), publishedContents.end(), [pixelData] (const auto& c) { return c.pixels == pixelData; });
+
+    if (content == publishedContents.end())
+    {
+        content = publishedContents.begin() + static_cast<std::ptrdiff_t> (nextPublishedContent);
+        nextPublishedContent = (nextPublishedContent + 1) % publishedContents.size();
+        *content = {};
     }
+
+    const auto newColumns = columnsWritten - content->columnsWritten;
+    const auto holdsOlderView = content->pixels == pixelData && content->ringGeneration == ringGeneration
+                             && content->scrolling == scrolling && newColumns < static_cast<std::uint64_t> (visibleWidth);
+    const auto numNew = static_cast<int> (newColumns);
+
+    if (scrolling)
+    {
+        // The newest visible-width columns, ending just before the write column. An older view
+        // of them is the same picture further right: it moves left in place, and only the new
+        // columns come from the ring.
+        const auto newestStart = (writeColumn + ringWidth - (holdsOlderView ? numNew : visibleWidth)) % ringWidth;
+
+        if (holdsOlderView)
+            for (int y = 0; y < rows; ++y)
+                std::memmove (destination.getLinePointer (y), destination.getPixelPointer (numNew, y), static_cast<size_t> (visibleWidth - numNew) * pixelSize);
+
+        const auto x = holdsOlderView ? visibleWidth - numNew : 0;
+        copyRingColumns (x, newestStart, visibleWidth - x, ringWidth, 0);
+    }
+    else
+    {
+        // The half of the ring that holds the write column; of an older view of it, only the
+        // columns written since change (they end just before the write column, within the half).
+        if (holdsOlderView)
+        {
+            const auto x = (writeColumn - base + visibleWidth - numNew) % visibleWidth;
+            const auto first = std::min (numNew, visibleWidth - x);
+            copyRingColumns (x, base + x, first, ringWidth, 0);
+
+            if (first < numNew)
+                copyRingColumns (0, base, numNew - first, ringWidth, 0);
+        }
+        else
+        {
+            copyRingColumns (0, base, visibleWidth, ringWidth, 0);
+        }
+    }
+
+    *content = { pixelData, ringGeneration, columnsWritten, scrolling };
 
     tripleBuffer.publish();
 }
@@ -550,6 +606,7 @@ void SpectrogramImageBuilder::prepareImage()
         redrawRing (ringImage, oldWidth, newWidth, newHeight, newRing);
 
     ringImage = newRing;
+    ++ringGeneration;
     width.store (newWidth, std::memory_order_relaxed);
     height.store (newHeight, std::memory_order_relaxed);
 }

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -195,6 +196,20 @@ private:
     std::shared_ptr<const ColourMap> colourMap;
 
     TripleBuffer tripleBuffer;
+
+    // What each image handed through the triple buffer shows, so that publishing copies only
+    // what changed since that image was last filled: the ring's generation (advanced whenever
+    // the ring changes other than by new columns), the mode, and the columns written by then.
+    struct PublishedContent
+    {
+        const juce::ImagePixelData* pixels = nullptr;
+        std::uint64_t ringGeneration = 0, columnsWritten = 0;
+        bool scrolling = false;
+    };
+
+    std::array<PublishedContent, 3> publishedContents {};
+    size_t nextPublishedContent = 0;
+    std::uint64_t ringGeneration = 1, columnsWritten = 0;
 
     std::atomic<int> requestedWidth { 0 }, requestedHeight { 0 };
     std::atomic<int> width { 0 }, height { 0 };
