@@ -24,25 +24,50 @@ constexpr int gaussianWindowType = 8;
 // The Gaussian window's width: its standard deviation is W / 6 samples.
 constexpr float gaussianWidthsPerWindow = 6.0f;
 
-// The per-bin loops also get a 256-bit build, picked at load time on processors that have it.
-// AVX2 without FMA: no multiply and add is fused, so every result keeps its bits.
-#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__)
- #define PAVO_WITH_AVX2_CLONE __attribute__ ((target_clones ("avx2", "default")))
+// The per-bin loops also get a 256-bit build, picked at run time on processors that have it
+// (by a plain test rather than an ifunc, which the sanitizers' runtimes cannot start with). AVX2
+// without FMA: no multiply and add is fused, so every result keeps its bits.
+#if defined(__GNUC__) && defined(__x86_64__)
+ #define PAVO_HAS_AVX2 1
+
+bool hasAvx2() noexcept
+{
+    static const auto available = __builtin_cpu_supports ("avx2") != 0;
+    return available;
+}
+
+ // Defines name (parameters) to run nameLoop (arguments), built for AVX2 where it is there.
+ #define PAVO_WITH_AVX2_BUILD(name, parameters, arguments)                          \
+    __attribute__ ((target ("avx2"))) void name##Avx2 parameters noexcept          \
+    {                                                                              \
+        name##Loop arguments;                                                      \
+    }                                                                              \
+    void name parameters noexcept                                                  \
+    {                                                                              \
+        if (hasAvx2())                                                             \
+            name##Avx2 arguments;                                                  \
+        else                                                                       \
+            name##Loop arguments;                                                  \
+    }
 #else
- #define PAVO_WITH_AVX2_CLONE
+ #define PAVO_HAS_AVX2 0
+ #define PAVO_WITH_AVX2_BUILD(name, parameters, arguments) \
+    void name parameters noexcept { name##Loop arguments; }
 #endif
 
 /** result = samples · window, element by element. */
-PAVO_WITH_AVX2_CLONE
-void applyWindow (const float* __restrict samples, const float* __restrict window, int length, float* __restrict result) noexcept
+[[gnu::always_inline]] inline void applyWindowLoop (const float* __restrict samples, const float* __restrict window, int length, float* __restrict result) noexcept
 {
     for (int i = 0; i < length; ++i)
         result[i] = samples[i] * window[i];
 }
 
+PAVO_WITH_AVX2_BUILD (applyWindow,
+                      (const float* __restrict samples, const float* __restrict window, int length, float* __restrict result),
+                      (samples, window, length, result))
+
 /** Bins first … end - 1: the single-sided magnitude (scale · |X_h|). */
-PAVO_WITH_AVX2_CLONE
-void computeMagnitudes (const float* __restrict x, float scale, int first, int end, float* __restrict magnitudes) noexcept
+[[gnu::always_inline]] inline void computeMagnitudesLoop (const float* __restrict x, float scale, int first, int end, float* __restrict magnitudes) noexcept
 {
     for (int k = first; k < end; ++k)
     {
@@ -51,14 +76,17 @@ void computeMagnitudes (const float* __restrict x, float scale, int first, int e
     }
 }
 
+PAVO_WITH_AVX2_BUILD (computeMagnitudes,
+                      (const float* __restrict x, float scale, int first, int end, float* __restrict magnitudes),
+                      (x, scale, first, end, magnitudes))
+
 /** Bins 1 … count - 1: the single-sided magnitude (scale · |X_h|) and the reassignment offsets,
     from the interleaved spectra X_h, X_Dh and X_Th. Separate, unaliased arrays let the compiler
     vectorise the loop (with the pointers in the caller it gives up on the aliasing checks).
 */
-PAVO_WITH_AVX2_CLONE
-void computeReassignment (const float* __restrict x, const float* __restrict d, const float* __restrict t,
-                          float scale, float hertzPerRadian, int count,
-                          float* __restrict magnitudes, float* __restrict times, float* __restrict frequencies) noexcept
+[[gnu::always_inline]] inline void computeReassignmentLoop (const float* __restrict x, const float* __restrict d, const float* __restrict t,
+                                                            float scale, float hertzPerRadian, int count,
+                                                            float* __restrict magnitudes, float* __restrict times, float* __restrict frequencies) noexcept
 {
     for (int k = 1; k < count; ++k)
     {
@@ -70,14 +98,12 @@ void computeReassignment (const float* __restrict x, const float* __restrict d, 
     }
 }
 
-#if defined(__GNUC__) && defined(__x86_64__)
- #define PAVO_HAS_AVX2_RECORDS 1
+PAVO_WITH_AVX2_BUILD (computeReassignment,
+                      (const float* __restrict x, const float* __restrict d, const float* __restrict t, float scale, float hertzPerRadian, int count,
+                       float* __restrict magnitudes, float* __restrict times, float* __restrict frequencies),
+                      (x, d, t, scale, hertzPerRadian, count, magnitudes, times, frequencies))
 
-bool hasAvx2() noexcept
-{
-    static const auto available = __builtin_cpu_supports ("avx2") != 0;
-    return available;
-}
+#if PAVO_HAS_AVX2
 
 /** Classic records straight from the interleaved spectrum, eight at a time: the magnitudes
     scale · sqrt (re² + im²) (the same operations as computeMagnitudes, no fused multiply-add),
@@ -173,7 +199,7 @@ void writeRecords (BinData* bins, const float* magnitudes, const float* times, c
 {
     auto k = first;
 
-#if PAVO_HAS_AVX2_RECORDS
+#if PAVO_HAS_AVX2
     if (hasAvx2())
         writeRecordsAvx2 (bins, magnitudes, times, frequencies, floor, threshold, k, end);
 #endif
@@ -727,7 +753,7 @@ void FFTProcessor::makeFrame (int windowLength)
     {
         auto k = 1;
 
-       #if PAVO_HAS_AVX2_RECORDS
+       #if PAVO_HAS_AVX2
         if (hasAvx2())
             writeClassicRecordsAvx2 (bins, x, scale, floor, k, half);
        #endif
