@@ -123,8 +123,33 @@ void column (benchmark::State& state, bool enhanced)
     for (int i = 0; i < 3; ++i)
         drawOneTick();
 
+    // Each tick is paired with raw transforms timed on this thread just before it.
+    juce::dsp::FFT fft (13);
+    std::vector<float> buffer (2 * columnFftSize, 0.0f);
+    mk::bench::PairedRatios ratios;
+
+    const auto timeRawTransform = [&]
+    {
+        const auto start = cpuSecondsOfThisThread();
+
+        for (int i = 0; i < columnsPerColumnTick; ++i)
+        {
+            fft.performRealOnlyForwardTransform (buffer.data(), true);
+            benchmark::ClobberMemory();
+        }
+
+        return (cpuSecondsOfThisThread() - start) / columnsPerColumnTick;
+    };
+
     for (auto _ : state)
-        state.SetIterationTime (drawOneTick() / columnsPerColumnTick);
+    {
+        const auto raw = timeRawTransform();
+        const auto perColumn = drawOneTick() / columnsPerColumnTick;
+        state.SetIterationTime (perColumn);
+        ratios.add (perColumn, raw);
+    }
+
+    ratios.report (state);
 }
 
 // One tick that draws one column and publishes the visible image, the way "ima" does after a
@@ -151,13 +176,30 @@ void tickPublish (benchmark::State& state, PublishSize size)
         builder.processTick (1.0f);
     }
 
+    // Each tick is paired with a copy of the same bytes between two buffers of this thread,
+    // timed just before it.
+    const auto numBytes = static_cast<size_t> (size.width) * static_cast<size_t> (size.height) * sizeof (juce::uint32);
+    std::vector<char> source (numBytes, 1), destination (numBytes, 0);
+    mk::bench::PairedRatios ratios;
+
     for (auto _ : state)
     {
         makeFrames (analysis, hopOfSamples);
-        const auto start = cpuSecondsOfThisThread();
+
+        auto start = cpuSecondsOfThisThread();
+        std::memcpy (destination.data(), source.data(), numBytes);
+        benchmark::ClobberMemory();
+        const auto copy = cpuSecondsOfThisThread() - start;
+
+        start = cpuSecondsOfThisThread();
         builder.processTick (1.0f);
-        state.SetIterationTime (cpuSecondsOfThisThread() - start);
+        const auto publish = cpuSecondsOfThisThread() - start;
+
+        state.SetIterationTime (publish);
+        ratios.add (publish, copy);
     }
+
+    ratios.report (state);
 }
 
 void copyVisibleBytes (benchmark::State& state, PublishSize size)
