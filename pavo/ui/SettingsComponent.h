@@ -79,6 +79,8 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    void pluginWindowMoved (sharedKit::PluginMoveDetector&) override {}
+    void hostFocusChanged (sharedKit::PluginMoveDetector&, bool) override {}
     void retinaDisplayChanged (sharedKit::PluginMoveDetector&, bool isRetina) override;
 
 private:
