@@ -1,6 +1,7 @@
 #include "LookAndFeel.h"
 
 #include "ComponentMouseAnimator.h"
+#include "PresetsBar.h"
 #include "TooltipDisplayComponent.h"
 #include "UpdateChangeLogComponent.h"
 
@@ -19,12 +20,6 @@ juce::Font loadEmbeddedFont (const void* data, int size)
 {
     return juce::Font (juce::Typeface::createSystemTypefaceFor (data, (size_t) size));
 }
-
-// Ids of framework components that read their colours from this look-and-feel.
-namespace ExternalColourIds
-{
-constexpr int presetsBarBackground = 0x00C19910;        // PresetsBar::backgroundColourId
-} // namespace ExternalColourIds
 
 // Above this row width a file row has room for its size and date.
 constexpr int fileRowDetailsMinWidth = 450;
@@ -72,7 +67,7 @@ LookAndFeel::LookAndFeel()
         { TooltipDisplayComponent::defaultTextColourId, 0xFFF08080 },
         { juce::DrawableButton::backgroundColourId, 0x00000000 },
         { juce::DrawableButton::backgroundOnColourId, 0x00000000 },
-        { ExternalColourIds::presetsBarBackground, 0xFF111111 },
+        { PresetsBar::backgroundColourId, 0xFF111111 },
         { FilledPathButton::backgroundDownColourId, 0xFF555555 },
         { FilledPathButton::backgroundColourId, 0xFF555555 },
         { FilledPathButton::backgroundOverColourId, 0xFF555555 },
@@ -382,7 +377,14 @@ void LookAndFeel::layoutConfirmDialog (ConfirmDialogComponent& dialog, juce::Lab
         auto buttonWidth = button->getWidth();
 
         if (auto* textButton = dynamic_cast<juce::TextButton*> (button))
+        {
+            // The width that fits the text comes from the button's font, which may itself be
+            // fitted to the button's width: measure with all the room the dialog offers, not with
+            // the width the last layout left (0 before the first), which would give a button too
+            // narrow for its text that only grows with each further layout.
+            textButton->setSize (innerWidth, buttonHeight);
             buttonWidth = textButton->getLookAndFeel().getTextButtonWidthToFitText (*textButton, buttonHeight);
+        }
 
         button->setSize (buttonWidth, buttonHeight);
     }

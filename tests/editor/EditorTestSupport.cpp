@@ -2,6 +2,8 @@
 
 #include <sharedKit/editor/PlatformWindowing.h>
 
+#include <iostream>
+
 namespace mk::test
 {
 
@@ -36,13 +38,14 @@ bool TestWindow::waitUntilMapped (int timeoutMs)
                               timeoutMs);
 }
 
-juce::MouseEvent makeMouseEvent (juce::Component& component, juce::Point<int> downPosition, juce::Point<int> position)
+juce::MouseEvent makeMouseEvent (juce::Component& component, juce::Point<int> downPosition, juce::Point<int> position,
+                                 juce::ModifierKeys mods, int numberOfClicks)
 {
     const auto now = juce::Time::getCurrentTime();
 
     return { juce::Desktop::getInstance().getMainMouseSource(),
              position.toFloat(),
-             {},
+             mods,
              juce::MouseInputSource::defaultPressure,
              juce::MouseInputSource::defaultOrientation,
              juce::MouseInputSource::defaultRotation,
@@ -53,7 +56,7 @@ juce::MouseEvent makeMouseEvent (juce::Component& component, juce::Point<int> do
              now,
              downPosition.toFloat(),
              now,
-             1,
+             numberOfClicks,
              downPosition != position };
 }
 
@@ -130,15 +133,18 @@ juce::Image renderComponent (juce::Component& component)
     return image;
 }
 
-void saveArtefactImage (const juce::Image& image, const juce::String& fileName)
+bool saveScreenshot (const juce::Image& image, const juce::String& fileName)
 {
     const auto file = getArtefactsFolder().getChildFile (fileName);
     file.deleteFile();
 
     juce::FileOutputStream stream (file);
 
-    if (stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream))
-        std::cout << "Screenshot: " << file.getFullPathName() << std::endl;
+    if (! stream.openedOk() || ! juce::PNGImageFormat().writeImageToStream (image, stream))
+        return false;
+
+    std::cout << "Screenshot: " << file.getFullPathName() << std::endl;
+    return true;
 }
 
 FakeBrowserOpener::FakeBrowserOpener()

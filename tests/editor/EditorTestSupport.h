@@ -38,7 +38,14 @@ private:
 /** A mouse event on the component, by default at its origin (the animators only count events,
     they do not read them); a drag when the pointer went down elsewhere.
 */
-juce::MouseEvent makeMouseEvent (juce::Component& component, juce::Point<int> downPosition = {}, juce::Point<int> position = {});
+juce::MouseEvent makeMouseEvent (juce::Component& component, juce::Point<int> downPosition = {}, juce::Point<int> position = {},
+                                 juce::ModifierKeys mods = {}, int numberOfClicks = 1);
+
+/** A mouse event at the component's origin, with the given buttons and keys held. */
+inline juce::MouseEvent makeMouseEvent (juce::Component& component, juce::ModifierKeys mods, int numberOfClicks = 1)
+{
+    return makeMouseEvent (component, {}, {}, mods, numberOfClicks);
+}
 
 /** Moves the real pointer (the virtual display's) to a point of the component and lets JUCE see
     the move; false when JUCE never saw it.
@@ -48,8 +55,10 @@ juce::MouseEvent makeMouseEvent (juce::Component& component, juce::Point<int> do
 /** An ARGB image of the component, drawn with its look-and-feel. */
 juce::Image renderComponent (juce::Component& component);
 
-/** Writes the image as a PNG file into the artefacts folder and says where. */
-void saveArtefactImage (const juce::Image& image, const juce::String& fileName);
+/** Writes the image as a PNG file of that name into the artefacts folder, says where, and returns
+    whether it was written.
+*/
+[[nodiscard]] bool saveScreenshot (const juce::Image& image, const juce::String& fileName);
 
 /** Stands in for the desktop's web-browser opener while it lives: an "xdg-open" found first on
     the PATH, which only records the address it was asked to open.

@@ -322,7 +322,7 @@ TEST (PluginEditor, ChangeLogOverlayCoversTheEditorAndLeavesOnlyItselfEnabled)
         EXPECT_FALSE (corner->isEnabled());
 
         if (juce::String (buttonText) == "close")
-            saveArtefactImage (renderComponent (editor), "editor-change-log.png");
+            (void) saveScreenshot (renderComponent (editor), "editor-change-log.png");
 
         auto* button = fixture.findOverlayButton (buttonText);
         ASSERT_NE (button, nullptr);

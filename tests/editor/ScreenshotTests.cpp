@@ -113,14 +113,7 @@ TEST (FrameworkScreenshot, PanelOfControlsIsDrawnWithTheEmbeddedFonts)
     pumpMessages (300);
 
     const auto snapshot = panel.createComponentSnapshot (panel.getLocalBounds());
-    const auto file = getArtefactsFolder().getChildFile ("framework-controls.png");
-    file.deleteFile();
-    {
-        juce::FileOutputStream stream (file);
-        ASSERT_TRUE (stream.openedOk());
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (snapshot, stream));
-    }
-    std::cout << "Screenshot: " << file.getFullPathName() << std::endl;
+    ASSERT_TRUE (saveScreenshot (snapshot, "framework-controls.png"));
 
     // The captions' widths are those of Barlow's glyphs, loaded afresh from the embedded data, and
     // far from those of the system's sans-serif face that a fallback would use.
