@@ -401,6 +401,15 @@ bool SpectrogramContainer::writeSnapshot (const juce::File& file)
 
 bool SpectrogramContainer::writePngFile (const juce::Image& image, const juce::File& file)
 {
+    // JUCE would remove an empty folder of that name to make room.
+    if (file.isDirectory())
+        return false;
+
+    juce::MemoryOutputStream png;
+
+    if (! juce::PNGImageFormat().writeImageToStream (image, png))
+        return false;
+
     // The old file stays whole until a complete image can take its place: a full disk or a failed
     // encoding must not leave the user with half of either.
     juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
@@ -408,7 +417,7 @@ bool SpectrogramContainer::writePngFile (const juce::Image& image, const juce::F
     {
         juce::FileOutputStream stream (temporary.getFile());
 
-        if (! stream.openedOk() || ! juce::PNGImageFormat().writeImageToStream (image, stream))
+        if (! stream.openedOk() || ! stream.write (png.getData(), png.getDataSize()))
             return false;
 
         stream.flush();
@@ -416,6 +425,10 @@ bool SpectrogramContainer::writePngFile (const juce::Image& image, const juce::F
         if (stream.getStatus().failed())
             return false;
     }
+
+    // A disk that fills up may take part of the data without reporting an error.
+    if (temporary.getFile().getSize() != (juce::int64) png.getDataSize())
+        return false;
 
     return temporary.overwriteTargetFileWithTemporary();
 }
