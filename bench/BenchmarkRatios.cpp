@@ -33,11 +33,22 @@ public:
 
             if (! isNew)
                 entry->second = std::min (entry->second, seconds);
+
+            if (const auto paired = run.counters.find ("ratio"); paired != run.counters.end())
+                pairedRatios[run.run_name.function_name].push_back (paired->second.value);
         }
     }
 
     std::map<std::string, double> secondsPerIteration;
+    std::map<std::string, std::vector<double>> pairedRatios;
 };
+
+double median (std::vector<double> values)
+{
+    std::sort (values.begin(), values.end());
+    const auto middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
+}
 } // namespace
 
 int runBenchmarksAndPrintRatios (int argc, char** argv, const std::vector<RatioGoal>& goals)
@@ -61,16 +72,41 @@ int runBenchmarksAndPrintRatios (int argc, char** argv, const std::vector<RatioG
         if (numerator == reporter.secondsPerIteration.end() || denominator == reporter.secondsPerIteration.end())
             continue;
 
-        const auto ratio = numerator->second / denominator->second;
-        std::printf ("  %-44s / %-28s = %6.3f  (goal <= %.2f: %s)\n",
+        const auto separate = numerator->second / denominator->second;
+        const auto paired = reporter.pairedRatios.find (goal.numerator);
+        const auto ratio = paired != reporter.pairedRatios.end() ? median (paired->second) : separate;
+
+        std::printf ("  %-44s / %-28s = %6.3f  (goal <= %.2f: %s)",
                      goal.numerator.c_str(),
                      goal.denominator.c_str(),
                      ratio,
                      goal.maximum,
                      ratio <= goal.maximum ? "met" : "MISSED");
+
+        if (paired != reporter.pairedRatios.end())
+            std::printf ("  paired; separate runs %.3f", separate);
+
+        std::printf ("\n");
     }
 
     return 0;
+}
+
+double getCurrentThreadCpuSeconds()
+{
+    return getThreadCpuSeconds (reinterpret_cast<void*> (pthread_self()));
+}
+
+void PairedRatios::add (double measured, double baseline)
+{
+    if (baseline > 0.0)
+        ratios.push_back (measured / baseline);
+}
+
+void PairedRatios::report (benchmark::State& state) const
+{
+    if (! ratios.empty())
+        state.counters["ratio"] = median (ratios);
 }
 
 double getThreadCpuSeconds (void* threadId)

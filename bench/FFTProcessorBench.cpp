@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <thread>
 
 namespace
@@ -31,8 +32,24 @@ void rawTransform (benchmark::State& state, int fftSize)
     }
 }
 
+/** CPU time per transform of count raw transforms on this thread. */
+double timeRawTransforms (juce::dsp::FFT& fft, std::vector<float>& buffer, int count)
+{
+    const auto start = mk::bench::getCurrentThreadCpuSeconds();
+
+    for (int i = 0; i < count; ++i)
+    {
+        fft.performRealOnlyForwardTransform (buffer.data(), true);
+        benchmark::ClobberMemory();
+    }
+
+    return (mk::bench::getCurrentThreadCpuSeconds() - start) / count;
+}
+
 // "ana" runs as in the product: a batch of hops is pushed at once, and the CPU time "ana" spends
-// until it has made every frame of it, per frame, is one iteration's time.
+// until it has made every frame of it, per frame, is one iteration's time. Each batch is paired
+// with as many raw transforms of the same size on this thread, timed just before it, so that
+// both sides of the ratio see the machine in the same state.
 void analysisFrame (benchmark::State& state, int fftSize, bool enhanced)
 {
     FFTProcessor processor;
@@ -57,15 +74,27 @@ void analysisFrame (benchmark::State& state, int fftSize, bool enhanced)
         processor.pushSamples (noise.data(), static_cast<int> (noise.size()));
 
         while (processor.getNumFramesMade() < target)
-            std::this_thread::yield();
+            std::this_thread::sleep_for (std::chrono::microseconds (20));
 
         return mk::bench::getThreadCpuSeconds (processor.getThreadId()) - start;
     };
 
+    juce::dsp::FFT fft (juce::roundToInt (std::log2 (fftSize)));
+    std::vector<float> buffer (static_cast<size_t> (2 * fftSize), 0.0f);
+    mk::bench::PairedRatios ratios;
+
     runBatch(); // applies the window length and warms the caches
+    timeRawTransforms (fft, buffer, framesPerBatch);
 
     for (auto _ : state)
-        state.SetIterationTime (runBatch() / framesPerBatch);
+    {
+        const auto raw = timeRawTransforms (fft, buffer, framesPerBatch);
+        const auto frame = runBatch() / framesPerBatch;
+        state.SetIterationTime (frame);
+        ratios.add (frame, raw);
+    }
+
+    ratios.report (state);
 }
 } // namespace
 
@@ -75,9 +104,11 @@ int main (int argc, char** argv)
 
     for (const auto size : fftSizes)
     {
-        benchmark::RegisterBenchmark (rawName (size).c_str(), rawTransform, size);
-        benchmark::RegisterBenchmark (analysisName (size, false).c_str(), analysisFrame, size, false)->UseManualTime()->Iterations (20);
-        benchmark::RegisterBenchmark (analysisName (size, true).c_str(), analysisFrame, size, true)->UseManualTime()->Iterations (20);
+        // Each benchmark's fastest of five repetitions counts: a loaded machine slows a repetition
+        // down, never speeds it up.
+        benchmark::RegisterBenchmark (rawName (size).c_str(), rawTransform, size)->Repetitions (5);
+        benchmark::RegisterBenchmark (analysisName (size, false).c_str(), analysisFrame, size, false)->UseManualTime()->Iterations (20)->Repetitions (5);
+        benchmark::RegisterBenchmark (analysisName (size, true).c_str(), analysisFrame, size, true)->UseManualTime()->Iterations (20)->Repetitions (5);
 
         goals.push_back ({ analysisName (size, false), rawName (size), 1.25 });
         goals.push_back ({ analysisName (size, true), rawName (size), 3.5 });

@@ -7,13 +7,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <chrono>
 #include <thread>
 
 namespace
 {
 using mk::pavo::DisplayTick;
 using mk::pavo::FFTProcessor;
-using mk::pavo::SpectralFrame;
 using mk::pavo::SpectrogramImageBuilder;
 
 constexpr auto columnRows = 1000;
@@ -62,7 +62,7 @@ void makeFrames (FFTProcessor& analysis, const std::vector<float>& samples)
     analysis.pushSamples (samples.data(), static_cast<int> (samples.size()));
 
     while (analysis.getNumFramesMade() < target)
-        std::this_thread::yield();
+        std::this_thread::sleep_for (std::chrono::microseconds (20));
 }
 
 void rawTransform (benchmark::State& state)
@@ -77,6 +77,14 @@ void rawTransform (benchmark::State& state)
     }
 }
 
+// The image thread's cost per column, as "ima" spends it: popping an 8192-point frame, mapping it
+// onto 1000 rows and colouring it into the ring. One tick draws a whole FIFO's worth of columns,
+// so that publishing the (narrow) visible image once per tick adds little per column; that cost
+// is measured on its own below. Only the ticks are timed, on this thread's CPU clock.
+constexpr auto columnsPerColumnTick = 48;
+constexpr auto columnVisibleWidth = 64;
+constexpr auto columnHop = 1024;
+
 void column (benchmark::State& state, bool enhanced)
 {
     FFTProcessor analysis;
@@ -86,25 +94,62 @@ void column (benchmark::State& state, bool enhanced)
     analysis.setSampleRate (sampleRate);
     analysis.enhanced = enhanced;
     analysis.setWindowLength (columnFftSize - 1);
-    analysis.setHop (1024);
-    builder.setSize (100, columnRows);
+    analysis.setHop (columnHop);
+    builder.setScrollMode (true);
+    builder.setSize (columnVisibleWidth, columnRows);
     builder.setFloorDb (-120.0f);
     builder.setCeilingDb (0.0f);
     builder.setFrequencyScaleType (1); // Log: the scale with the most work per row
 
-    makeFrames (analysis, makeTestSignal (4 * columnFftSize));
-    builder.processTick (1.0f); // builds the ring at the wanted size
+    // A long signal, cut into one tick's worth of hops after another, so that every tick maps
+    // new frames.
+    const auto hopsPerTick = static_cast<size_t> (columnsPerColumnTick * columnHop);
+    const auto signal = makeTestSignal (static_cast<int> (16 * hopsPerTick));
+    auto next = size_t { 0 };
 
-    SpectralFrame frame;
-    analysis.popFrame (frame);
-    SpectrogramImageBuilder::Column levels;
-    builder.processFrame (frame, levels); // sets the range and the row mapping up
+    const auto drawOneTick = [&]
+    {
+        const std::vector<float> hops (signal.begin() + static_cast<std::ptrdiff_t> (next),
+                                       signal.begin() + static_cast<std::ptrdiff_t> (next + hopsPerTick));
+        next = (next + hopsPerTick) % signal.size();
+        makeFrames (analysis, hops);
+
+        const auto start = cpuSecondsOfThisThread();
+        builder.processTick (static_cast<float> (columnsPerColumnTick));
+        return cpuSecondsOfThisThread() - start;
+    };
+
+    // The first ticks build the ring, the row mapping and the colour steps.
+    for (int i = 0; i < 3; ++i)
+        drawOneTick();
+
+    // Each tick is paired with raw transforms timed on this thread just before it.
+    juce::dsp::FFT fft (13);
+    std::vector<float> buffer (2 * columnFftSize, 0.0f);
+    mk::bench::PairedRatios ratios;
+
+    const auto timeRawTransform = [&]
+    {
+        const auto start = cpuSecondsOfThisThread();
+
+        for (int i = 0; i < columnsPerColumnTick; ++i)
+        {
+            fft.performRealOnlyForwardTransform (buffer.data(), true);
+            benchmark::ClobberMemory();
+        }
+
+        return (cpuSecondsOfThisThread() - start) / columnsPerColumnTick;
+    };
 
     for (auto _ : state)
     {
-        builder.processFrame (frame, levels);
-        benchmark::DoNotOptimize (levels.data());
+        const auto raw = timeRawTransform();
+        const auto perColumn = drawOneTick() / columnsPerColumnTick;
+        state.SetIterationTime (perColumn);
+        ratios.add (perColumn, raw);
     }
+
+    ratios.report (state);
 }
 
 // One tick that draws one column and publishes the visible image, the way "ima" does after a
@@ -131,13 +176,30 @@ void tickPublish (benchmark::State& state, PublishSize size)
         builder.processTick (1.0f);
     }
 
+    // Each tick is paired with a copy of the same bytes between two buffers of this thread,
+    // timed just before it.
+    const auto numBytes = static_cast<size_t> (size.width) * static_cast<size_t> (size.height) * sizeof (juce::uint32);
+    std::vector<char> source (numBytes, 1), destination (numBytes, 0);
+    mk::bench::PairedRatios ratios;
+
     for (auto _ : state)
     {
         makeFrames (analysis, hopOfSamples);
-        const auto start = cpuSecondsOfThisThread();
+
+        auto start = cpuSecondsOfThisThread();
+        std::memcpy (destination.data(), source.data(), numBytes);
+        benchmark::ClobberMemory();
+        const auto copy = cpuSecondsOfThisThread() - start;
+
+        start = cpuSecondsOfThisThread();
         builder.processTick (1.0f);
-        state.SetIterationTime (cpuSecondsOfThisThread() - start);
+        const auto publish = cpuSecondsOfThisThread() - start;
+
+        state.SetIterationTime (publish);
+        ratios.add (publish, copy);
     }
+
+    ratios.report (state);
 }
 
 void copyVisibleBytes (benchmark::State& state, PublishSize size)
@@ -157,18 +219,18 @@ int main (int argc, char** argv)
 {
     std::vector<mk::bench::RatioGoal> goals;
 
-    benchmark::RegisterBenchmark (rawName.c_str(), rawTransform);
+    benchmark::RegisterBenchmark (rawName.c_str(), rawTransform)->Repetitions (3);
 
     for (const auto enhanced : { false, true })
     {
-        benchmark::RegisterBenchmark (columnName (enhanced).c_str(), column, enhanced);
+        benchmark::RegisterBenchmark (columnName (enhanced).c_str(), column, enhanced)->UseManualTime()->Iterations (100)->Repetitions (3)->ReportAggregatesOnly (false);
         goals.push_back ({ columnName (enhanced), rawName, 0.4 });
     }
 
     for (const auto& size : publishSizes)
     {
-        benchmark::RegisterBenchmark (memcpyName (size).c_str(), copyVisibleBytes, size);
-        benchmark::RegisterBenchmark (tickName (size).c_str(), tickPublish, size)->UseManualTime()->Iterations (100);
+        benchmark::RegisterBenchmark (memcpyName (size).c_str(), copyVisibleBytes, size)->Repetitions (3);
+        benchmark::RegisterBenchmark (tickName (size).c_str(), tickPublish, size)->UseManualTime()->Iterations (100)->Repetitions (3);
         goals.push_back ({ tickName (size), memcpyName (size), 1.5 });
     }
 

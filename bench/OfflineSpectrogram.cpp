@@ -31,8 +31,9 @@ using mk::pavo::SpectrogramImageBuilder;
 constexpr int columnsPerTick = 24;
 
 // The visible width: in Static mode the write position sweeps across it, so it holds the last
-// few ticks' columns, copied into the picture together (longer rows copy faster).
-constexpr int ticksPerCopy = 4;
+// few ticks' columns, copied into the picture together. Every tick publishes the whole visible
+// image, so one tick's worth copies the fewest bytes.
+constexpr int ticksPerCopy = 1;
 constexpr int visibleWidth = columnsPerTick * ticksPerCopy;
 
 int fail (const char* message)
@@ -157,6 +158,7 @@ int main (int argc, char** argv)
         return fail ("the input is shorter than one hop");
 
     juce::Image picture (juce::Image::ARGB, numColumns, rows, false, juce::SoftwareImageType());
+    const auto read = std::chrono::steady_clock::now();
 
     {
         const juce::Image::BitmapData pictureData (picture, juce::Image::BitmapData::writeOnly);
@@ -176,7 +178,7 @@ int main (int argc, char** argv)
 
     if (juce::String (argv[2]) == "-")
     {
-        std::printf ("%d columns x %d rows in %d segments: analysis and image %.1f ms\n", numColumns, rows, numSegments, ms (started, drawn));
+        std::printf ("%d columns x %d rows in %d segments: reading %.1f ms, analysis and image %.1f ms\n", numColumns, rows, numSegments, ms (started, read), ms (read, drawn));
         return 0;
     }
 
@@ -189,6 +191,6 @@ int main (int argc, char** argv)
         return fail ("cannot write the output file");
 
     const auto written = std::chrono::steady_clock::now();
-    std::printf ("%d columns x %d rows in %d segments: analysis and image %.1f ms, PNG %.1f ms\n", numColumns, rows, numSegments, ms (started, drawn), ms (drawn, written));
+    std::printf ("%d columns x %d rows in %d segments: reading %.1f ms, analysis and image %.1f ms, PNG %.1f ms\n", numColumns, rows, numSegments, ms (started, read), ms (read, drawn), ms (drawn, written));
     return 0;
 }

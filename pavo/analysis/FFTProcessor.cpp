@@ -7,6 +7,10 @@
 #include <cstring>
 #include <thread>
 
+#if defined(__SSE2__) || defined(_M_X64)
+ #include <immintrin.h>
+#endif
+
 namespace mk::pavo
 {
 
@@ -19,6 +23,276 @@ constexpr int gaussianWindowType = 8;
 
 // The Gaussian window's width: its standard deviation is W / 6 samples.
 constexpr float gaussianWidthsPerWindow = 6.0f;
+
+// The per-bin loops also get a 256-bit build, picked at run time on processors that have it
+// (by a plain test rather than an ifunc, which the sanitizers' runtimes cannot start with). AVX2
+// without FMA: no multiply and add is fused, so every result keeps its bits.
+#if defined(__GNUC__) && defined(__x86_64__)
+ #define PAVO_HAS_AVX2 1
+
+bool hasAvx2() noexcept
+{
+    static const auto available = __builtin_cpu_supports ("avx2") != 0;
+    return available;
+}
+
+ // Defines name (parameters) to run nameLoop (arguments), built for AVX2 where it is there.
+ #define PAVO_WITH_AVX2_BUILD(name, parameters, arguments)                          \
+    __attribute__ ((target ("avx2"))) void name##Avx2 parameters noexcept          \
+    {                                                                              \
+        name##Loop arguments;                                                      \
+    }                                                                              \
+    void name parameters noexcept                                                  \
+    {                                                                              \
+        if (hasAvx2())                                                             \
+            name##Avx2 arguments;                                                  \
+        else                                                                       \
+            name##Loop arguments;                                                  \
+    }
+#else
+ #define PAVO_HAS_AVX2 0
+ #define PAVO_WITH_AVX2_BUILD(name, parameters, arguments) \
+    void name parameters noexcept { name##Loop arguments; }
+#endif
+
+/** result = samples · window, element by element. */
+[[gnu::always_inline]] inline void applyWindowLoop (const float* __restrict samples, const float* __restrict window, int length, float* __restrict result) noexcept
+{
+    for (int i = 0; i < length; ++i)
+        result[i] = samples[i] * window[i];
+}
+
+PAVO_WITH_AVX2_BUILD (applyWindow,
+                      (const float* __restrict samples, const float* __restrict window, int length, float* __restrict result),
+                      (samples, window, length, result))
+
+/** Bins first … end - 1: the single-sided magnitude (scale · |X_h|). */
+[[gnu::always_inline]] inline void computeMagnitudesLoop (const float* __restrict x, float scale, int first, int end, float* __restrict magnitudes) noexcept
+{
+    for (int k = first; k < end; ++k)
+    {
+        const auto a = x[2 * k], b = x[2 * k + 1];
+        magnitudes[k] = scale * std::sqrt (a * a + b * b);
+    }
+}
+
+PAVO_WITH_AVX2_BUILD (computeMagnitudes,
+                      (const float* __restrict x, float scale, int first, int end, float* __restrict magnitudes),
+                      (x, scale, first, end, magnitudes))
+
+/** Bins 1 … count - 1: the single-sided magnitude (scale · |X_h|) and the reassignment offsets,
+    from the interleaved spectra X_h, X_Dh and X_Th. Separate, unaliased arrays let the compiler
+    vectorise the loop (with the pointers in the caller it gives up on the aliasing checks).
+*/
+[[gnu::always_inline]] inline void computeReassignmentLoop (const float* __restrict x, const float* __restrict d, const float* __restrict t,
+                                                            float scale, float hertzPerRadian, int count,
+                                                            float* __restrict magnitudes, float* __restrict times, float* __restrict frequencies) noexcept
+{
+    for (int k = 1; k < count; ++k)
+    {
+        const auto a = x[2 * k], b = x[2 * k + 1];
+        const auto power = a * a + b * b;
+        magnitudes[k] = scale * std::sqrt (power);
+        times[k] = (t[2 * k] * a + t[2 * k + 1] * b) / power;
+        frequencies[k] = (d[2 * k + 1] * a - d[2 * k] * b) / power * hertzPerRadian;
+    }
+}
+
+PAVO_WITH_AVX2_BUILD (computeReassignment,
+                      (const float* __restrict x, const float* __restrict d, const float* __restrict t, float scale, float hertzPerRadian, int count,
+                       float* __restrict magnitudes, float* __restrict times, float* __restrict frequencies),
+                      (x, d, t, scale, hertzPerRadian, count, magnitudes, times, frequencies))
+
+#if PAVO_HAS_AVX2
+
+/** Classic records straight from the interleaved spectrum, eight at a time: the magnitudes
+    scale · sqrt (re² + im²) (the same operations as computeMagnitudes, no fused multiply-add),
+    floored, as three 256-bit vectors m0 0 0 m1 0 0 m2 0 | 0 m3 0 0 m4 0 0 m5 | 0 0 m6 0 0 m7 0 0.
+    Advances k past what it wrote.
+*/
+__attribute__ ((target ("avx2"))) void writeClassicRecordsAvx2 (BinData* bins, const float* x, float scale, float floor, int& k, int end) noexcept
+{
+    const auto scales = _mm256_set1_ps (scale);
+    const auto floors = _mm256_set1_ps (floor);
+
+    // Splitting eight (re, im) pairs leaves the magnitudes in the lane order 0 1 4 5 2 3 6 7;
+    // the record lanes pick them from there.
+    const auto firstLanes = _mm256_setr_epi32 (0, 0, 0, 1, 0, 0, 4, 0);
+    const auto middleLanes = _mm256_setr_epi32 (0, 5, 0, 0, 2, 0, 0, 3);
+    const auto lastLanes = _mm256_setr_epi32 (0, 0, 6, 0, 0, 7, 0, 0);
+    const auto firstMask = _mm256_castsi256_ps (_mm256_setr_epi32 (-1, 0, 0, -1, 0, 0, -1, 0));
+    const auto middleMask = _mm256_castsi256_ps (_mm256_setr_epi32 (0, -1, 0, 0, -1, 0, 0, -1));
+    const auto lastMask = _mm256_castsi256_ps (_mm256_setr_epi32 (0, 0, -1, 0, 0, -1, 0, 0));
+
+    for (; k + 8 <= end; k += 8)
+    {
+        const auto low = _mm256_loadu_ps (x + 2 * k);
+        const auto high = _mm256_loadu_ps (x + 2 * k + 8);
+        const auto re = _mm256_shuffle_ps (low, high, _MM_SHUFFLE (2, 0, 2, 0));
+        const auto im = _mm256_shuffle_ps (low, high, _MM_SHUFFLE (3, 1, 3, 1));
+        const auto magnitudes = _mm256_mul_ps (scales, _mm256_sqrt_ps (_mm256_add_ps (_mm256_mul_ps (re, re), _mm256_mul_ps (im, im))));
+        const auto m = _mm256_and_ps (magnitudes, _mm256_cmp_ps (magnitudes, floors, _CMP_GT_OQ));
+
+        auto* destination = reinterpret_cast<float*> (bins + k);
+        _mm256_storeu_ps (destination, _mm256_and_ps (_mm256_permutevar8x32_ps (m, firstLanes), firstMask));
+        _mm256_storeu_ps (destination + 8, _mm256_and_ps (_mm256_permutevar8x32_ps (m, middleLanes), middleMask));
+        _mm256_storeu_ps (destination + 16, _mm256_and_ps (_mm256_permutevar8x32_ps (m, lastLanes), lastMask));
+    }
+
+    _mm256_zeroupper();
+}
+
+/** Eight Enhanced records at a time are three 256-bit vectors: m0 t0 f0 m1 t1 f1 m2 t2 | f2 m3 t3
+    f3 m4 t4 f4 m5 | t5 f5 m6 t6 f6 m7 t7 f7, each put together from the lanes of the three
+    arrays. Advances k past what it wrote.
+*/
+__attribute__ ((target ("avx2"))) void writeRecordsAvx2 (BinData* bins, const float* magnitudes, const float* times, const float* frequencies,
+                                                         float floor, float threshold, int& k, int end) noexcept
+{
+    const auto floors = _mm256_set1_ps (floor);
+    const auto thresholds = _mm256_set1_ps (threshold);
+
+    const auto firstM = _mm256_setr_epi32 (0, 0, 0, 1, 0, 0, 2, 0);
+    const auto firstT = _mm256_setr_epi32 (0, 0, 0, 0, 1, 0, 0, 2);
+    const auto firstF = _mm256_setr_epi32 (0, 0, 0, 0, 0, 1, 0, 0);
+    const auto middleM = _mm256_setr_epi32 (0, 3, 0, 0, 4, 0, 0, 5);
+    const auto middleT = _mm256_setr_epi32 (0, 0, 3, 0, 0, 4, 0, 0);
+    const auto middleF = _mm256_setr_epi32 (2, 0, 0, 3, 0, 0, 4, 0);
+    const auto lastM = _mm256_setr_epi32 (0, 0, 6, 0, 0, 7, 0, 0);
+    const auto lastT = _mm256_setr_epi32 (5, 0, 0, 6, 0, 0, 7, 0);
+    const auto lastF = _mm256_setr_epi32 (0, 5, 0, 0, 6, 0, 0, 7);
+
+    for (; k + 8 <= end; k += 8)
+    {
+        const auto rawMagnitudes = _mm256_loadu_ps (magnitudes + k);
+        const auto kept = _mm256_cmp_ps (rawMagnitudes, floors, _CMP_GT_OQ);
+        const auto reassigned = _mm256_and_ps (kept, _mm256_cmp_ps (rawMagnitudes, thresholds, _CMP_GE_OQ));
+        const auto m = _mm256_and_ps (rawMagnitudes, kept);
+        const auto t = _mm256_and_ps (_mm256_loadu_ps (times + k), reassigned);
+        const auto f = _mm256_and_ps (_mm256_loadu_ps (frequencies + k), reassigned);
+
+        // Blend masks: bit i takes lane i from the second operand.
+        const auto firstRecords = _mm256_blend_ps (_mm256_blend_ps (_mm256_permutevar8x32_ps (m, firstM), _mm256_permutevar8x32_ps (t, firstT), 0x92),
+                                                   _mm256_permutevar8x32_ps (f, firstF), 0x24);
+        const auto middleRecords = _mm256_blend_ps (_mm256_blend_ps (_mm256_permutevar8x32_ps (m, middleM), _mm256_permutevar8x32_ps (t, middleT), 0x24),
+                                                    _mm256_permutevar8x32_ps (f, middleF), 0x49);
+        const auto lastRecords = _mm256_blend_ps (_mm256_blend_ps (_mm256_permutevar8x32_ps (m, lastM), _mm256_permutevar8x32_ps (t, lastT), 0x49),
+                                                  _mm256_permutevar8x32_ps (f, lastF), 0x92);
+
+        auto* destination = reinterpret_cast<float*> (bins + k);
+        _mm256_storeu_ps (destination, firstRecords);
+        _mm256_storeu_ps (destination + 8, middleRecords);
+        _mm256_storeu_ps (destination + 16, lastRecords);
+    }
+
+    _mm256_zeroupper();
+}
+#endif
+
+
+/** Records first … end - 1 from separate arrays, in one pass over the (usually cold) frame slot.
+    A record keeps its magnitude when it lies above the floor and its offsets when the magnitude
+    also reaches the reassignment threshold; everything else is 0.
+*/
+void writeRecords (BinData* bins, const float* magnitudes, const float* times, const float* frequencies,
+                   float floor, float threshold, int first, int end) noexcept
+{
+    auto k = first;
+
+#if PAVO_HAS_AVX2
+    if (hasAvx2())
+        writeRecordsAvx2 (bins, magnitudes, times, frequencies, floor, threshold, k, end);
+#endif
+
+#if defined(__SSE2__) || defined(_M_X64)
+    // Four records are three vectors: m0 t0 f0 m1 | t1 f1 m2 t2 | f2 m3 t3 f3.
+    static_assert (sizeof (BinData) == 3 * sizeof (float));
+    const auto floors = _mm_set1_ps (floor);
+    const auto thresholds = _mm_set1_ps (threshold);
+
+    for (; k + 4 <= end; k += 4)
+    {
+        const auto rawMagnitudes = _mm_loadu_ps (magnitudes + k);
+        const auto kept = _mm_cmpgt_ps (rawMagnitudes, floors);
+        const auto reassigned = _mm_and_ps (kept, _mm_cmpge_ps (rawMagnitudes, thresholds));
+        const auto m = _mm_and_ps (rawMagnitudes, kept);
+        const auto t = _mm_and_ps (_mm_loadu_ps (times + k), reassigned);
+        const auto f = _mm_and_ps (_mm_loadu_ps (frequencies + k), reassigned);
+
+        const auto firstRecords = _mm_shuffle_ps (_mm_unpacklo_ps (m, t),                           // m0 t0 m1 t1
+                                                  _mm_shuffle_ps (f, m, _MM_SHUFFLE (1, 1, 0, 0)),  // f0 f0 m1 m1
+                                                  _MM_SHUFFLE (2, 0, 1, 0));
+        const auto middleRecords = _mm_shuffle_ps (_mm_shuffle_ps (t, f, _MM_SHUFFLE (1, 1, 1, 1)), // t1 t1 f1 f1
+                                                   _mm_unpackhi_ps (m, t),                          // m2 t2 m3 t3
+                                                   _MM_SHUFFLE (1, 0, 2, 0));
+        const auto lastRecords = _mm_shuffle_ps (_mm_shuffle_ps (f, m, _MM_SHUFFLE (3, 3, 2, 2)),   // f2 f2 m3 m3
+                                                 _mm_shuffle_ps (t, f, _MM_SHUFFLE (3, 3, 3, 3)),   // t3 t3 f3 f3
+                                                 _MM_SHUFFLE (2, 0, 2, 0));
+
+        auto* destination = reinterpret_cast<float*> (bins + k);
+        _mm_storeu_ps (destination, firstRecords);
+        _mm_storeu_ps (destination + 4, middleRecords);
+        _mm_storeu_ps (destination + 8, lastRecords);
+    }
+#endif
+
+    for (; k < end; ++k)
+    {
+        const auto magnitude = magnitudes[k];
+        const auto reassigned = magnitude >= threshold;
+
+        if (magnitude > floor)
+            bins[k] = { magnitude, reassigned ? times[k] : 0.0f, reassigned ? frequencies[k] : 0.0f };
+        else
+            bins[k] = {};
+    }
+}
+
+/** The same for Classic frames, which carry no offsets: a magnitude above the floor, zeros
+    elsewhere.
+*/
+void writeMagnitudeRecords (BinData* bins, const float* magnitudes, float floor, int first, int end) noexcept
+{
+    auto k = first;
+
+#if defined(__SSE2__) || defined(_M_X64)
+    // Four records are three vectors: m0 0 0 m1 | 0 0 m2 0 | 0 m3 0 0.
+    const auto floors = _mm_set1_ps (floor);
+    const auto firstMask = _mm_castsi128_ps (_mm_set_epi32 (-1, 0, 0, -1));
+    const auto middleMask = _mm_castsi128_ps (_mm_set_epi32 (0, -1, 0, 0));
+    const auto lastMask = _mm_castsi128_ps (_mm_set_epi32 (0, 0, -1, 0));
+
+    for (; k + 4 <= end; k += 4)
+    {
+        const auto rawMagnitudes = _mm_loadu_ps (magnitudes + k);
+        const auto m = _mm_and_ps (rawMagnitudes, _mm_cmpgt_ps (rawMagnitudes, floors));
+
+        auto* destination = reinterpret_cast<float*> (bins + k);
+        _mm_storeu_ps (destination, _mm_and_ps (_mm_shuffle_ps (m, m, _MM_SHUFFLE (1, 0, 0, 0)), firstMask));
+        _mm_storeu_ps (destination + 4, _mm_and_ps (_mm_shuffle_ps (m, m, _MM_SHUFFLE (2, 2, 2, 2)), middleMask));
+        _mm_storeu_ps (destination + 8, _mm_and_ps (_mm_shuffle_ps (m, m, _MM_SHUFFLE (3, 3, 3, 3)), lastMask));
+    }
+#endif
+
+    for (; k < end; ++k)
+        bins[k] = { magnitudes[k] > floor ? magnitudes[k] : 0.0f, 0.0f, 0.0f };
+}
+
+// The sample FIFO's slots are relaxed atomics (see FFTProcessor.h), which the compiler copies one
+// at a time; unrolled, the copy costs a load and a store per sample and little else.
+void storeSamples (const float* source, std::atomic<float>* destination, int count) noexcept
+{
+#pragma GCC unroll 8
+    for (int i = 0; i < count; ++i)
+        destination[i].store (source[i], std::memory_order_relaxed);
+}
+
+void loadSamples (const std::atomic<float>* source, float* destination, int count) noexcept
+{
+#pragma GCC unroll 8
+    for (int i = 0; i < count; ++i)
+        destination[i] = source[i].load (std::memory_order_relaxed);
+}
 
 int padFactor (int padMode) noexcept
 {
@@ -90,16 +364,18 @@ void FFTProcessor::pushSamplesDroppingOldest (const float* samples, int count) n
     sampleFifo.discardOldestToMakeRoom (count);
     const auto region = sampleFifo.prepareToWrite (count);
 
-    for (int i = 0; i < region.size1; ++i)
-        sampleBuffer[static_cast<size_t> (region.start1 + i)].store (samples[i], std::memory_order_relaxed);
-
-    for (int i = 0; i < region.size2; ++i)
-        sampleBuffer[static_cast<size_t> (region.start2 + i)].store (samples[region.size1 + i], std::memory_order_relaxed);
+    storeSamples (samples, sampleBuffer.data() + region.start1, region.size1);
+    storeSamples (samples + region.size1, sampleBuffer.data() + region.start2, region.size2);
 
     sampleFifo.finishedWrite (region.getTotalSize());
 }
 
 bool FFTProcessor::popFrame (SpectralFrame& out)
+{
+    return visitFrame ([&out] (const SpectralFrame& frame) { out = frame; });
+}
+
+int FFTProcessor::claimOldestFrame (std::uint64_t& position) noexcept
 {
     for (;;)
     {
@@ -108,23 +384,27 @@ bool FFTProcessor::popFrame (SpectralFrame& out)
         if (region.getTotalSize() == 0)
         {
             claimedFrameSlot.store (-1);
-            return false;
+            return -1;
         }
 
         // Claim, then check the frame is still queued: from here on "ana" will not write this
-        // slot, even if the frame is discarded while it is copied.
+        // slot, even if the frame is discarded while it is read.
         claimedFrameSlot.store (region.start1);
 
-        if (frameFifo.getReadPosition() != region.position)
-            continue;
-
-        out = frameSlots[static_cast<size_t> (region.start1)];
-        claimedFrameSlot.store (-1);
-
-        // Fails only when the frame was discarded meanwhile; the copy is whole either way.
-        frameFifo.finishedRead (region.position, 1);
-        return true;
+        if (frameFifo.getReadPosition() == region.position)
+        {
+            position = region.position;
+            return region.start1;
+        }
     }
+}
+
+void FFTProcessor::releaseFrame (std::uint64_t position) noexcept
+{
+    claimedFrameSlot.store (-1);
+
+    // Fails only when the frame was discarded meanwhile; what was read is whole either way.
+    frameFifo.finishedRead (position, 1);
 }
 
 //==============================================================================
@@ -268,8 +548,9 @@ void FFTProcessor::applyPendingSettings()
 
     buildWindows (settings);
 
-    // Old samples stay where they are until the next hops shift them out.
+    // Old samples stay where they are until the next hops replace them.
     frameBuffer.resize (static_cast<size_t> (2 * n), 0.0f);
+    windowStart = 0;
 
     for (auto* buffer : { &spectrum, &derivativeSpectrum, &timeSpectrum })
         buffer->resize (static_cast<size_t> (2 * n), 0.0f);
@@ -357,37 +638,49 @@ bool FFTProcessor::readNextHop (int windowLength, int hopSize)
 
         if (hopSize < windowLength)
         {
-            // Staged behind the window; the shift below moves old and new samples together.
-            copyFromSampleFifo (region, frameBuffer.data() + windowLength, hopSize);
+            // The window is a ring: the new hop replaces its oldest samples in place, so nothing
+            // is shifted. If the commit fails, the retry writes the same places again.
+            copyFromSampleFifo (region, hopSize, windowStart, windowLength);
 
             if (! sampleFifo.finishedRead (region.position, hopSize))
                 continue;
 
-            std::memmove (frameBuffer.data(), frameBuffer.data() + hopSize, static_cast<size_t> (windowLength) * sizeof (float));
+            windowStart = (windowStart + hopSize) % windowLength;
         }
         else
         {
             // Only the first window length of the hop is analysed; the rest is skipped.
-            copyFromSampleFifo (region, frameBuffer.data(), windowLength);
+            copyFromSampleFifo (region, windowLength, 0, windowLength);
 
             if (! sampleFifo.finishedRead (region.position, hopSize))
                 continue;
+
+            windowStart = 0;
         }
 
         return true;
     }
 }
 
-void FFTProcessor::copyFromSampleFifo (const FifoIndex::Region& region, float* destination, int count) const noexcept
+void FFTProcessor::copyFromSampleFifo (const FifoIndex::Region& region, int count, int ringStart, int ringLength) noexcept
 {
-    const auto first = std::min (count, region.size1);
-    const auto second = std::min (count - first, region.size2);
+    const std::pair<int, int> pieces[] = { { region.start1, std::min (count, region.size1) },
+                                           { region.start2, std::min (count - std::min (count, region.size1), region.size2) } };
+    auto position = ringStart;
 
-    for (int i = 0; i < first; ++i)
-        destination[i] = sampleBuffer[static_cast<size_t> (region.start1 + i)].load (std::memory_order_relaxed);
+    for (const auto& [start, size] : pieces)
+    {
+        const auto* source = sampleBuffer.data() + start;
 
-    for (int i = 0; i < second; ++i)
-        destination[first + i] = sampleBuffer[static_cast<size_t> (region.start2 + i)].load (std::memory_order_relaxed);
+        for (auto remaining = size; remaining > 0;)
+        {
+            const auto chunk = std::min (remaining, ringLength - position);
+            loadSamples (source, frameBuffer.data() + position, chunk);
+            source += chunk;
+            remaining -= chunk;
+            position = position + chunk == ringLength ? 0 : position + chunk;
+        }
+    }
 }
 
 void FFTProcessor::performFFT (const std::vector<float>& windowToApply, int windowLength, std::vector<float>& result)
@@ -395,7 +688,10 @@ void FFTProcessor::performFFT (const std::vector<float>& windowToApply, int wind
     // The window's samples are zero-padded to N; the transform writes its N + 2 output floats
     // over them.
     const auto n = getFftSize();
-    juce::FloatVectorOperations::multiply (result.data(), frameBuffer.data(), windowToApply.data(), windowLength);
+    // The ring from its oldest sample on, then from its start up to that sample.
+    const auto newest = windowLength - windowStart;
+    applyWindow (frameBuffer.data() + windowStart, windowToApply.data(), newest, result.data());
+    applyWindow (frameBuffer.data(), windowToApply.data() + newest, windowStart, result.data() + newest);
     std::fill (result.begin() + windowLength, result.begin() + n, 0.0f);
     fft->performRealOnlyForwardTransform (result.data(), true);
 }
@@ -441,45 +737,29 @@ void FFTProcessor::makeFrame (int windowLength)
     const auto edgeScale = 1.0f / static_cast<float> (n);
     const auto scale = 2.0f / static_cast<float> (n);
 
-    // The bins are computed into separate arrays first, in loops without branches that the
-    // compiler vectorises, then stored as records. Offsets of bins that carry none are zeroed
-    // rather than left from the slot's last use.
+    // Offsets of bins that carry none are zeroed rather than left from the slot's last use.
     auto* magnitudes = binMagnitudes.data();
     auto* times = binTimeOffsets.data();
     auto* frequencies = binFreqOffsets.data();
 
+    // The arithmetic first, in loops without conditions that the compiler vectorises; then the
+    // floor and the threshold, while the records are written.
     if (isEnhancedFrame)
     {
-        for (int k = 1; k < half; ++k)
-        {
-            const auto a = x[2 * k], b = x[2 * k + 1];
-            const auto power = a * a + b * b;
-            const auto magnitude = scale * std::sqrt (power);
-            const auto kept = magnitude > floor;
-            const auto reassigned = kept && magnitude >= reassignmentMagnitudeThreshold;
-            const auto time = (t[2 * k] * a + t[2 * k + 1] * b) / power;
-            const auto frequency = (d[2 * k + 1] * a - d[2 * k] * b) / power * hertzPerRadian;
-            magnitudes[k] = kept ? magnitude : 0.0f;
-            times[k] = reassigned ? time : 0.0f;
-            frequencies[k] = reassigned ? frequency : 0.0f;
-        }
-
-        for (int k = 1; k < half; ++k)
-            bins[k] = { magnitudes[k], times[k], frequencies[k] };
+        computeReassignment (x, d, t, scale, hertzPerRadian, half, magnitudes, times, frequencies);
+        writeRecords (bins, magnitudes, times, frequencies, floor, reassignmentMagnitudeThreshold, 1, half);
     }
     else
     {
-        for (int k = 1; k < half; ++k)
-        {
-            const auto a = x[2 * k], b = x[2 * k + 1];
-            const auto magnitude = scale * std::sqrt (a * a + b * b);
-            magnitudes[k] = magnitude > floor ? magnitude : 0.0f;
-        }
+        auto k = 1;
 
-        std::memset (static_cast<void*> (bins), 0, static_cast<size_t> (half + 1) * sizeof (BinData));
+       #if PAVO_HAS_AVX2
+        if (hasAvx2())
+            writeClassicRecordsAvx2 (bins, x, scale, floor, k, half);
+       #endif
 
-        for (int k = 1; k < half; ++k)
-            bins[k].magnitude = magnitudes[k];
+        computeMagnitudes (x, scale, k, half, magnitudes);
+        writeMagnitudeRecords (bins, magnitudes, floor, k, half);
     }
 
     // DC and Nyquist: only the real part is scaled (the imaginary part of a real signal's DC

@@ -79,6 +79,25 @@ public:
     */
     bool popFrame (SpectralFrame& out);
 
+    /** Image thread: like popFrame, but hands the oldest frame to visit where it lies instead of
+        copying it, then releases its slot; false (and visit is not called) when no frame waits.
+        Meanwhile "ana" will not write that slot: should it come round to it (49 frames later),
+        it waits for visit to return, so visit must be short.
+    */
+    template <typename Visit>
+    bool visitFrame (Visit&& visit)
+    {
+        std::uint64_t position = 0;
+        const auto slot = claimOldestFrame (position);
+
+        if (slot < 0)
+            return false;
+
+        visit (static_cast<const SpectralFrame&> (frameSlots[static_cast<size_t> (slot)]));
+        releaseFrame (position);
+        return true;
+    }
+
     //==============================================================================
     /** Any thread, the audio thread included: asks for a new window length, keeping the current
         zero padding and window type. Takes the settings lock only when the length changes.
@@ -144,6 +163,10 @@ private:
 
     void wakeUp() noexcept;
 
+    /** The slot of the oldest frame, claimed against "ana" (position: its FIFO position), or -1. */
+    int claimOldestFrame (std::uint64_t& position) noexcept;
+    void releaseFrame (std::uint64_t position) noexcept;
+
     class SampleRateNotifier : public juce::AsyncUpdater
     {
     public:
@@ -162,7 +185,10 @@ private:
     void applyPendingSettings();
     void buildWindows (const FFTSettings&);
     bool readNextHop (int windowLength, int hopSize);
-    void copyFromSampleFifo (const FifoIndex::Region&, float* destination, int count) const noexcept;
+    /** Copies count samples of the region into frameBuffer's ring of ringLength samples, from
+        ringStart on.
+    */
+    void copyFromSampleFifo (const FifoIndex::Region&, int count, int ringStart, int ringLength) noexcept;
     void makeFrame (int windowLength);
     void performFFT (const std::vector<float>& windowToApply, int windowLength, std::vector<float>& result);
     SpectralFrame& waitForFrameSlotToWrite();
@@ -197,11 +223,13 @@ private:
     std::atomic<int> claimedFrameSlot { -1 };
 
     std::unique_ptr<juce::dsp::FFT> fft;
-    // frameBuffer holds the window's samples (and stages the next hop behind them). The spectra
+    // frameBuffer holds the window's samples as a ring that starts at windowStart (each hop
+    // replaces the oldest samples, and the window is applied from there on). The spectra
     // are the transforms' own in-place output, bins 0 … N/2 as interleaved (re, im) pairs before
     // the single-sided scaling, which is a power of two and is applied per bin when the frame is
     // written (it changes no bit of the result).
     std::vector<float> frameBuffer;
+    int windowStart = 0;
     std::vector<float> window, derivativeWindow, timeWindow;
     std::vector<float> spectrum, derivativeSpectrum, timeSpectrum;
     std::vector<float> binMagnitudes, binTimeOffsets, binFreqOffsets;

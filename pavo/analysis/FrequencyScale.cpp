@@ -123,33 +123,6 @@ void FrequencyScale::setScaleType (int type)
         triggerAsyncUpdate();
 }
 
-float FrequencyScale::getPositionForFrequency (float hz) const noexcept
-{
-    const auto type = scaleType.load (std::memory_order_relaxed);
-
-    if (! isValidScaleType (type) || std::isnan (hz))
-        return 0.0f;
-
-    const auto minHz = minFrequency.load (std::memory_order_relaxed);
-    const auto maxHz = maxFrequency.load (std::memory_order_relaxed);
-
-    if (minHz >= maxHz || hz <= minHz)
-        return 0.0f;
-
-    if (hz >= maxHz)
-        return 1.0f;
-
-    // minHz < hz < maxHz and the grid spans floor (minHz) .. ceil (maxHz), so x lies in 0 .. N − 1.
-    const auto x = (hz - (float) tableLowHz) * (float) (tableSize - 1) / (float) (tableHighHz - tableLowHz);
-    const auto i = (int) x;
-
-    if (i >= tableSize - 1)
-        return 1.0f;
-
-    const auto& table = positionTables[(size_t) type];
-    return std::lerp (table[i], table[i + 1], x - (float) i);
-}
-
 float FrequencyScale::getFrequencyForPosition (float position) const noexcept
 {
     const auto type = scaleType.load (std::memory_order_relaxed);

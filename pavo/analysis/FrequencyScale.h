@@ -3,6 +3,7 @@
 #include <juce_events/juce_events.h>
 
 #include <array>
+#include <cmath>
 #include <atomic>
 #include <cstdint>
 
@@ -55,8 +56,33 @@ public:
     float getMinFrequency() const noexcept { return minFrequency.load(); }
     float getMaxFrequency() const noexcept { return maxFrequency.load(); }
 
-    /** Table-owner thread only. */
-    float getPositionForFrequency (float hz) const noexcept;
+    /** Table-owner thread only. Inline: the image thread calls it for every bin it places. */
+    float getPositionForFrequency (float hz) const noexcept
+    {
+        const auto type = scaleType.load (std::memory_order_relaxed);
+
+        if (type < Linear || type > ERB || std::isnan (hz))
+            return 0.0f;
+
+        const auto minHz = minFrequency.load (std::memory_order_relaxed);
+        const auto maxHz = maxFrequency.load (std::memory_order_relaxed);
+
+        if (minHz >= maxHz || hz <= minHz)
+            return 0.0f;
+
+        if (hz >= maxHz)
+            return 1.0f;
+
+        // minHz < hz < maxHz and the grid spans floor (minHz) .. ceil (maxHz), so x lies in 0 .. N − 1.
+        const auto x = (hz - (float) tableLowHz) * (float) (tableSize - 1) / (float) (tableHighHz - tableLowHz);
+        const auto i = (int) x;
+
+        if (i >= tableSize - 1)
+            return 1.0f;
+
+        const auto& table = positionTables[(size_t) type];
+        return std::lerp (table[i], table[i + 1], x - (float) i);
+    }
 
     /** Any thread. Positions outside 0..1 extrapolate on the Linear scale and clamp to the bounds
         on the others; a position that is not finite clamps on every scale (NaN gives the lower

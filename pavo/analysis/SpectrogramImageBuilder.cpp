@@ -29,7 +29,6 @@ SpectrogramImageBuilder::SpectrogramImageBuilder (FFTProcessor& analysis, Displa
       displayTick (tick),
       colourMap (std::make_shared<const ColourMap> (0))
 {
-    frame.reserve (static_cast<size_t> (FFTProcessor::maximumNumBins));
 }
 
 SpectrogramImageBuilder::~SpectrogramImageBuilder()
@@ -134,6 +133,7 @@ void SpectrogramImageBuilder::processTick (float columnsPerTick)
         }
 
         lastScrollMode = scrolling;
+        ++ringGeneration;
     }
 
     prepareImage();
@@ -141,7 +141,7 @@ void SpectrogramImageBuilder::processTick (float columnsPerTick)
     if (! ringImage.isValid())
     {
         for (int i = 0; i < n; ++i)
-            fftProcessor.popFrame (frame);
+            fftProcessor.visitFrame ([] (const SpectralFrame&) {});
 
         return;
     }
@@ -153,7 +153,7 @@ void SpectrogramImageBuilder::processTick (float columnsPerTick)
         columns.resize (maximumColumns);
 
     for (auto& column : columns)
-        column.resize (rows, 0.0f);
+        column.resize (rows, ColourStepTable::nothing);
 
     auto numCompleted = 0;
 
@@ -162,8 +162,8 @@ void SpectrogramImageBuilder::processTick (float columnsPerTick)
         // A frame that is gone (flushed meanwhile) leaves no column: columns are reused from
         // tick to tick and would show an old one.
         for (int i = 0; i < n; ++i)
-            if (fftProcessor.popFrame (frame))
-                processFrame (frame, columns[static_cast<size_t> (numCompleted++)]);
+            fftProcessor.visitFrame ([this, &numCompleted] (const SpectralFrame& frame)
+                                     { processFrameSteps (frame, columns[static_cast<size_t> (numCompleted++)]); });
 
         if (numCompleted > 0)
             renderColumns (numCompleted);
@@ -174,27 +174,30 @@ void SpectrogramImageBuilder::processTick (float columnsPerTick)
     if (accumulator.size() != rows)
     {
         // A partly merged column of another height cannot be continued.
-        accumulator.assign (rows, 0.0f);
+        accumulator.assign (rows, ColourStepTable::nothing);
         pendingFrameCount = 0;
     }
 
-    scratchColumn.resize (rows, 0.0f);
+    scratchColumn.resize (rows, ColourStepTable::nothing);
+
+    const auto mergeFrame = [this] (const SpectralFrame& frame)
+    {
+        if (pendingFrameCount == 0)
+        {
+            processFrameSteps (frame, accumulator);
+            return;
+        }
+
+        // Steps rise and fall with the levels, so the loudest step is the loudest level's.
+        processFrameSteps (frame, scratchColumn);
+        std::transform (accumulator.begin(), accumulator.end(), scratchColumn.begin(), accumulator.begin(),
+                        [] (ColourStepTable::Step a, ColourStepTable::Step b) { return std::max (a, b); });
+    };
 
     for (int i = 0; i < n; ++i)
     {
-        if (! fftProcessor.popFrame (frame))
+        if (! fftProcessor.visitFrame (mergeFrame))
             continue;
-
-        if (pendingFrameCount == 0)
-        {
-            processFrame (frame, accumulator);
-        }
-        else
-        {
-            processFrame (frame, scratchColumn);
-            std::transform (accumulator.begin(), accumulator.end(), scratchColumn.begin(), accumulator.begin(),
-                            [] (float a, float b) { return std::max (a, b); });
-        }
 
         // At least, not equal: the frames per column may have dropped since the column began.
         if (++pendingFrameCount >= framesPerCol)
@@ -216,30 +219,14 @@ SpectrogramImageBuilder::LevelRange SpectrogramImageBuilder::getLevelRange() con
     return { floorDb.load (std::memory_order_relaxed), ceilingDb.load (std::memory_order_relaxed) };
 }
 
-inline float SpectrogramImageBuilder::LevelRange::normalise (float db) const noexcept
-{
-    const auto value = (db - floorDb) / (ceilingDb - floorDb);
-
-    // NaN (floor equal to ceiling and the level on both) counts as nothing.
-    if (std::isnan (value))
-        return 0.0f;
-
-    return std::clamp (value, 0.0f, 1.0f);
-}
-
 int SpectrogramImageBuilder::rowForPosition (float position, int rows) const noexcept
 {
     return std::clamp (juce::roundToInt (static_cast<float> (rows - 1) * (1.0f - position)), 0, rows - 1);
 }
 
-void SpectrogramImageBuilder::processFrame (const SpectralFrame& input, Column& column)
+SpectrogramImageBuilder::FrameGeometry SpectrogramImageBuilder::prepareFrame()
 {
     const auto rows = getHeight();
-    column.resize (static_cast<size_t> (std::max (rows, 0)));
-
-    if (rows <= 0)
-        return;
-
     const auto fftSize = fftProcessor.getFftSize();
     const auto windowLength = fftProcessor.getWindowLength();
     const auto hopSize = fftProcessor.getHop();
@@ -256,40 +243,86 @@ void SpectrogramImageBuilder::processFrame (const SpectralFrame& input, Column& 
     // plus the current one. Without a hop everything goes to the current slot.
     const auto numSlots = hopSize > 0 ? static_cast<size_t> ((windowLength + hopSize - 1) / hopSize + 1) : size_t { 1 };
 
-    if (slots.size() != numSlots)
-        slots.resize (numSlots);
+    updateBinCentres (fftSize, sampleRate);
 
-    for (auto& slot : slots)
-        slot.resize (static_cast<size_t> (rows), 0.0f);
-
-    // Shifting by rotation moves no levels, only the slots' storage.
-    std::rotate (slots.begin(), slots.begin() + 1, slots.end());
-    std::fill (slots.back().begin(), slots.back().end(), 0.0f);
-
-    const auto binHz = static_cast<float> (sampleRate / fftSize);
-
-    const auto levels = getLevelRange();
-
-    if (fftProcessor.isEnhanced())
-        processEnhanced (input, fftSize, binHz, sampleRate, windowLength, hopSize, levels);
-    else
-        processClassic (input, slots.front(), fftSize, binHz, levels);
-
-    std::copy (slots.front().begin(), slots.front().end(), column.begin());
+    return { rows, fftSize, windowLength, hopSize, static_cast<float> (sampleRate / fftSize), low, high, numSlots };
 }
 
-void SpectrogramImageBuilder::processEnhanced (const SpectralFrame& input, int fftSize, float binHz, double sampleRate, int windowLength, int hopSize, LevelRange levels)
+void SpectrogramImageBuilder::updateBinCentres (int fftSize, double sampleRate)
+{
+    if (fftSize == binCentreFftSize && sampleRate == binCentreSampleRate)
+        return;
+
+    binCentreFftSize = fftSize;
+    binCentreSampleRate = sampleRate;
+    binCentreHz.resize (static_cast<size_t> (FFTProcessor::maximumNumBins));
+
+    // k · sr / N: N is a power of two, so multiplying by sr / N rounds the same way.
+    jassert (juce::isPowerOfTwo (fftSize));
+    const auto hertzPerBin = sampleRate / fftSize;
+
+    for (size_t k = 0; k < binCentreHz.size(); ++k)
+        binCentreHz[k] = static_cast<float> (static_cast<double> (k) * hertzPerBin);
+}
+
+void SpectrogramImageBuilder::processFrame (const SpectralFrame& input, Column& column)
+{
+    const auto levels = getLevelRange();
+    mapFrame (input, column, levelSlots, [levels] (float magnitude)
+              { return ColourStepTable::normalise (ColourStepTable::toDecibels (magnitude), levels.floorDb, levels.ceilingDb); });
+}
+
+void SpectrogramImageBuilder::processFrameSteps (const SpectralFrame& input, StepColumn& column)
+{
+    const auto levels = getLevelRange();
+    colourSteps.setLevels (levels.floorDb, levels.ceilingDb);
+    mapFrame (input, column, slots, [this] (float magnitude) { return colourSteps.getStep (magnitude); });
+}
+
+template <typename Level, typename LevelOf>
+void SpectrogramImageBuilder::mapFrame (const SpectralFrame& input, std::vector<Level>& column, std::vector<std::vector<Level>>& slotsToUse, LevelOf levelOf)
 {
     const auto rows = getHeight();
-    const auto halfWindow = static_cast<float> (windowLength / 2);
-    const auto numSlots = static_cast<int> (slots.size());
-    const auto low = minHz.load (std::memory_order_relaxed);
-    const auto high = maxHz.load (std::memory_order_relaxed);
-    const auto hertzPerBin = sampleRate / fftSize;
-    jassert (juce::isPowerOfTwo (fftSize));
+    column.resize (static_cast<size_t> (std::max (rows, 0)));
 
-    // The cheap tests come first; the level (a logarithm) is only computed for bins that land.
-    for (size_t k = 1; k < input.size(); ++k)
+    if (rows <= 0)
+        return;
+
+    const auto geometry = prepareFrame();
+
+    if (slotsToUse.size() != geometry.numSlots)
+        slotsToUse.resize (geometry.numSlots);
+
+    for (auto& slot : slotsToUse)
+        slot.resize (static_cast<size_t> (geometry.rows), Level {});
+
+    // Shifting by rotation moves no levels, only the slots' storage.
+    std::rotate (slotsToUse.begin(), slotsToUse.begin() + 1, slotsToUse.end());
+    std::fill (slotsToUse.back().begin(), slotsToUse.back().end(), Level {});
+
+    if (fftProcessor.isEnhanced())
+        processEnhanced (input, slotsToUse, geometry, levelOf);
+    else
+        processClassic (input, slotsToUse.front(), geometry, levelOf);
+
+    std::copy (slotsToUse.front().begin(), slotsToUse.front().end(), column.begin());
+}
+
+template <typename Level, typename LevelOf>
+void SpectrogramImageBuilder::processEnhanced (const SpectralFrame& input, std::vector<std::vector<Level>>& slotsToUse, const FrameGeometry& geometry, LevelOf levelOf)
+{
+    const auto rows = geometry.rows;
+    const auto halfWindow = static_cast<float> (geometry.windowLength / 2);
+    const auto hop = static_cast<float> (geometry.hopSize);
+    const auto numSlots = static_cast<int> (slotsToUse.size());
+    const auto low = geometry.minHz;
+    const auto high = geometry.maxHz;
+    const auto binHz = geometry.binHz;
+    const auto numBins = std::min (input.size(), binCentreHz.size());
+    const auto* centres = binCentreHz.data();
+
+    // The cheap tests come first; the level and the row are only looked up for bins that land.
+    for (size_t k = 1; k < numBins; ++k)
     {
         const auto& bin = input[k];
 
@@ -306,62 +339,70 @@ void SpectrogramImageBuilder::processEnhanced (const SpectralFrame& input, int f
         if (! (df > -binHz && df < binHz))
             continue;
 
-        // k · sr / N: N is a power of two, so multiplying by sr / N rounds the same way.
-        const auto f = static_cast<float> (static_cast<double> (k) * hertzPerBin) + df;
+        const auto f = centres[k] + df;
 
         if (! (f > low && f < high))
             continue;
 
-        const auto slotIndex = hopSize > 0 ? juce::roundToInt ((halfWindow + t) / static_cast<float> (hopSize)) : 0;
+        const auto slotIndex = geometry.hopSize > 0 ? juce::roundToInt ((halfWindow + t) / hop) : 0;
 
         if (slotIndex < 0 || slotIndex >= numSlots)
             continue;
 
-        const auto value = levels.normalise (std::max (20.0f * std::log10 (bin.magnitude), levelFloorDb));
+        const auto level = levelOf (bin.magnitude);
 
-        if (! (value > 0.0f))
+        if (! (level > Level {}))
             continue;
 
-        auto& level = slots[static_cast<size_t> (slotIndex)][static_cast<size_t> (rowForPosition (scale.getPositionForFrequency (f), rows))];
-        level = std::max (level, value);
+        auto& placed = slotsToUse[static_cast<size_t> (slotIndex)][static_cast<size_t> (rowForPosition (scale.getPositionForFrequency (f), rows))];
+        placed = std::max (placed, level);
     }
 }
 
 void SpectrogramImageBuilder::updateRowMapping (const RowMappingKey& key)
 {
     rowMappingKey = key;
-    rowBins.resize (static_cast<size_t> (key.height));
-    rowWeights.resize (static_cast<size_t> (key.height));
+    const auto rows = static_cast<size_t> (key.height);
+    rowBins.resize (rows);
+    rowUpperBins.resize (rows);
+    rowWeights.resize (rows);
+    rowLowerWeights.resize (rows);
+    rowMappingLastBin = 0;
 
     const auto binsPerHz = 1.0f / key.binHz;
+    const auto lastBin = key.fftSize / 2;
 
     // Far beyond any bin; keeps the bin index an int.
     constexpr auto largestBinPosition = 1.0e9f;
 
-    for (int r = 0; r < key.height; ++r)
+    for (size_t r = 0; r < rows; ++r)
     {
         const auto f = scale.getFrequencyForPosition (1.0f - static_cast<float> (r) / static_cast<float> (rowsBelowTop (key.height)));
         const auto x = f * binsPerHz;
-        auto& bin = rowBins[static_cast<size_t> (r)];
-        auto& weight = rowWeights[static_cast<size_t> (r)];
 
         // A range that is not a number reads nothing.
         if (! (x >= 0.0f && x < largestBinPosition))
         {
-            bin = -1;
-            weight = 0.0f;
+            rowBins[r] = -1;
+            rowUpperBins[r] = 0;
+            rowWeights[r] = rowLowerWeights[r] = 0.0f;
             continue;
         }
 
         const auto lower = std::floor (x);
-        bin = static_cast<int> (lower);
-        weight = (1.0f - std::cos (floatPi * (x - lower))) / 2.0f;
+        const auto weight = (1.0f - std::cos (floatPi * (x - lower))) / 2.0f;
+        rowBins[r] = static_cast<int> (lower);
+        rowUpperBins[r] = std::min (rowBins[r] + 1, lastBin);
+        rowWeights[r] = weight;
+        rowLowerWeights[r] = 1.0f - weight;
+        rowMappingLastBin = std::max ({ rowMappingLastBin, rowBins[r], rowUpperBins[r] });
     }
 }
 
-void SpectrogramImageBuilder::processClassic (const SpectralFrame& input, Column& slot, int fftSize, float binHz, LevelRange levels)
+template <typename Level, typename LevelOf>
+void SpectrogramImageBuilder::processClassic (const SpectralFrame& input, std::vector<Level>& slot, const FrameGeometry& geometry, LevelOf levelOf)
 {
-    const RowMappingKey key { scale.getScaleType(), static_cast<int> (slot.size()), fftSize, scale.getMinFrequency(), scale.getMaxFrequency(), binHz };
+    const RowMappingKey key { scale.getScaleType(), static_cast<int> (slot.size()), geometry.fftSize, scale.getMinFrequency(), scale.getMaxFrequency(), geometry.binHz };
 
     if (! (key == rowMappingKey))
         updateRowMapping (key);
@@ -369,8 +410,10 @@ void SpectrogramImageBuilder::processClassic (const SpectralFrame& input, Column
     // A frame made before a change of FFT size may be shorter (or longer) than the current
     // size says: bins beyond it read as silence.
     const auto numBins = static_cast<int> (input.size());
-    const auto lastBin = fftSize / 2;
-    const auto magnitudeOf = [&] (int b) { return b < numBins ? input[static_cast<size_t> (b)].magnitude : 0.0f; };
+    const auto* bins = input.data();
+    const auto magnitudeOf = [&] (int b) { return b < numBins ? bins[b].magnitude : 0.0f; };
+    const auto levelOfNothing = levelOf (0.0f);
+    const auto allBinsThere = rowMappingLastBin < numBins;
 
     for (size_t r = 0; r < slot.size(); ++r)
     {
@@ -378,18 +421,18 @@ void SpectrogramImageBuilder::processClassic (const SpectralFrame& input, Column
 
         if (b < 0)
         {
-            slot[r] = levels.normalise (levelFloorDb);
+            slot[r] = levelOfNothing;
             continue;
         }
 
-        const auto w = rowWeights[r];
-        auto m = w * magnitudeOf (std::min (b + 1, lastBin));
+        const auto upper = rowUpperBins[r];
+        auto m = rowWeights[r] * (allBinsThere ? bins[upper].magnitude : magnitudeOf (upper));
 
         // The DC bin never contributes.
         if (b != 0)
-            m += (1.0f - w) * magnitudeOf (b);
+            m += rowLowerWeights[r] * (allBinsThere ? bins[b].magnitude : magnitudeOf (b));
 
-        slot[r] = levels.normalise (m > 0.0f ? std::max (20.0f * std::log10 (m), levelFloorDb) : levelFloorDb);
+        slot[r] = levelOf (m);
     }
 }
 
@@ -401,33 +444,56 @@ void SpectrogramImageBuilder::renderColumns (int numColumns)
     const auto rows = getHeight();
 
     const auto map = std::atomic_load (&colourMap);
-    const auto* table = map->getLookupTable().begin();
-    const auto lastEntry = map->getLookupTable().size() - 1;
-    const auto emptyColour = floorDb.load (std::memory_order_relaxed) > ceilingDb.load (std::memory_order_relaxed)
-                                 ? table[lastEntry]
-                                 : backgroundColour;
+    const auto& table = map->getLookupTable();
+    jassert (table.size() == ColourStepTable::numColourSteps);
+
+    // Silence shows the top colour when the floor lies above the ceiling (an inverted scale).
+    stepColours[ColourStepTable::nothing] = floorDb.load (std::memory_order_relaxed) > ceilingDb.load (std::memory_order_relaxed)
+                                                ? table.getLast()
+                                                : backgroundColour;
+    std::copy (table.begin(), table.begin() + std::min (table.size(), ColourStepTable::numColourSteps), stepColours.begin() + 1);
 
     const auto scrolling = lastScrollMode;
     const auto base = writeColumn < visibleWidth ? 0 : visibleWidth;
 
-    for (int k = 0; k < numColumns; ++k)
+    const auto ringXOf = [&] (int k)
     {
-        const auto& column = columns[static_cast<size_t> (k)];
+        return scrolling ? (writeColumn + k) % ringWidth
+                         : base + (writeColumn - base + k) % visibleWidth;
+    };
 
-        if (static_cast<int> (column.size()) != rows)
+    // Neighbouring columns are written row by row, a few at a time, so that each row's pixels
+    // share their cache lines instead of every pixel of a column taking one of its own.
+    constexpr int columnsPerRun = 16;
+    const juce::Image::BitmapData pixels (ringImage, juce::Image::BitmapData::writeOnly);
+
+    for (int k = 0; k < numColumns;)
+    {
+        if (static_cast<int> (columns[static_cast<size_t> (k)].size()) != rows)
+        {
+            ++k;
             continue;
+        }
 
-        const auto x = scrolling ? (writeColumn + k) % ringWidth
-                                 : base + (writeColumn - base + k) % visibleWidth;
+        std::array<const ColourStepTable::Step*, columnsPerRun> run;
+        const auto firstX = ringXOf (k);
+        auto runLength = 0;
 
-        const juce::Image::BitmapData pixels (ringImage, x, 0, 1, rows, juce::Image::BitmapData::writeOnly);
+        while (k < numColumns && runLength < columnsPerRun && static_cast<int> (columns[static_cast<size_t> (k)].size()) == rows
+               && ringXOf (k) == firstX + runLength)
+        {
+            run[static_cast<size_t> (runLength++)] = columns[static_cast<size_t> (k++)].data();
+        }
 
         for (int y = 0; y < rows; ++y)
         {
-            const auto value = column[static_cast<size_t> (y)];
-            const auto colour = value > 0.0f ? table[juce::roundToInt (static_cast<float> (lastEntry) * std::min (value, 1.0f))]
-                                             : emptyColour;
-            std::memcpy (pixels.getLinePointer (y), &colour, sizeof (colour));
+            auto* pixel = pixels.getPixelPointer (firstX, y);
+
+            for (int j = 0; j < runLength; ++j, pixel += sizeof (juce::uint32))
+            {
+                const auto colour = stepColours[run[static_cast<size_t> (j)][y]];
+                std::memcpy (pixel, &colour, sizeof (colour));
+            }
         }
     }
 
@@ -442,23 +508,78 @@ void SpectrogramImageBuilder::renderColumns (int numColumns)
         back.clear (back.getBounds(), juce::Colour (backgroundColour));
     }
 
-    // Scroll: the newest visible-width columns, ending just before the write column. Static:
-    // the half of the ring that holds the write column.
-    const auto start = scrolling ? (writeColumn + ringWidth - visibleWidth) % ringWidth
-                                 : (writeColumn < visibleWidth ? 0 : visibleWidth);
-    const auto firstPart = std::min (visibleWidth, ringWidth - start);
-    const auto pixelSize = sizeof (juce::uint32);
+    columnsWritten += static_cast<std::uint64_t> (numColumns);
 
     const juce::Image::BitmapData source (ringImage, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData destination (back, juce::Image::BitmapData::writeOnly);
+    const juce::Image::BitmapData destination (back, juce::Image::BitmapData::readWrite);
+    const auto pixelSize = sizeof (juce::uint32);
 
-    for (int y = 0; y < rows; ++y)
+    // Ring columns from ringStart on, count of them, into the back image from x on; the ring
+    // positions run on from wrapStart when they reach wrapEnd.
+    const auto copyRingColumns = [&] (int x, int ringStart, int count, int wrapEnd, int wrapStart)
     {
-        std::memcpy (destination.getLinePointer (y), source.getPixelPointer (start, y), static_cast<size_t> (firstPart) * pixelSize);
+        const auto first = std::min (count, wrapEnd - ringStart);
 
-        if (firstPart < visibleWidth)
-            std::memcpy (destination.getPixelPointer (firstPart, y), source.getLinePointer (y), static_cast<size_t> (visibleWidth - firstPart) * pixelSize);
+        for (int y = 0; y < rows; ++y)
+        {
+            std::memcpy (destination.getPixelPointer (x, y), source.getPixelPointer (ringStart, y), static_cast<size_t> (first) * pixelSize);
+
+            if (first < count)
+                std::memcpy (destination.getPixelPointer (x + first, y), source.getPixelPointer (wrapStart, y), static_cast<size_t> (count - first) * pixelSize);
+        }
+    };
+
+    // What the back image already holds: when it was last filled from this ring in this mode,
+    // fewer than a visible width of columns ago, only those columns need copying.
+    const auto* pixelData = back.getPixelData();
+    auto* content = std::find_if (publishedContents.begin(), publishedContents.end(), [pixelData] (const auto& c) { return c.pixels == pixelData; });
+
+    if (content == publishedContents.end())
+    {
+        content = publishedContents.begin() + static_cast<std::ptrdiff_t> (nextPublishedContent);
+        nextPublishedContent = (nextPublishedContent + 1) % publishedContents.size();
+        *content = {};
     }
+
+    const auto newColumns = columnsWritten - content->columnsWritten;
+    const auto holdsOlderView = content->pixels == pixelData && content->ringGeneration == ringGeneration
+                             && content->scrolling == scrolling && newColumns < static_cast<std::uint64_t> (visibleWidth);
+    const auto numNew = static_cast<int> (newColumns);
+
+    if (scrolling)
+    {
+        // The newest visible-width columns, ending just before the write column. An older view
+        // of them is the same picture further right: it moves left in place, and only the new
+        // columns come from the ring.
+        const auto newestStart = (writeColumn + ringWidth - (holdsOlderView ? numNew : visibleWidth)) % ringWidth;
+
+        if (holdsOlderView)
+            for (int y = 0; y < rows; ++y)
+                std::memmove (destination.getLinePointer (y), destination.getPixelPointer (numNew, y), static_cast<size_t> (visibleWidth - numNew) * pixelSize);
+
+        const auto x = holdsOlderView ? visibleWidth - numNew : 0;
+        copyRingColumns (x, newestStart, visibleWidth - x, ringWidth, 0);
+    }
+    else
+    {
+        // The half of the ring that holds the write column; of an older view of it, only the
+        // columns written since change (they end just before the write column, within the half).
+        if (holdsOlderView)
+        {
+            const auto x = (writeColumn - base + visibleWidth - numNew) % visibleWidth;
+            const auto first = std::min (numNew, visibleWidth - x);
+            copyRingColumns (x, base + x, first, ringWidth, 0);
+
+            if (first < numNew)
+                copyRingColumns (0, base, numNew - first, ringWidth, 0);
+        }
+        else
+        {
+            copyRingColumns (0, base, visibleWidth, ringWidth, 0);
+        }
+    }
+
+    *content = { pixelData, ringGeneration, columnsWritten, scrolling };
 
     tripleBuffer.publish();
 }
@@ -485,6 +606,7 @@ void SpectrogramImageBuilder::prepareImage()
         redrawRing (ringImage, oldWidth, newWidth, newHeight, newRing);
 
     ringImage = newRing;
+    ++ringGeneration;
     width.store (newWidth, std::memory_order_relaxed);
     height.store (newHeight, std::memory_order_relaxed);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ColourMap.h"
+#include "ColourStepTable.h"
 #include "DisplayTick.h"
 #include "FFTProcessor.h"
 #include "FrequencyScale.h"
@@ -8,7 +9,9 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -32,7 +35,7 @@ public:
     /** One level per row, 0 … 1, row 0 at the top (highest frequency); 0 draws nothing. */
     using Column = std::vector<float>;
 
-    static constexpr float levelFloorDb = -140.0f;
+    static constexpr float levelFloorDb = ColourStepTable::levelFloorDb;
 
     // Bins quieter than this are not placed in Enhanced mode.
     static constexpr float enhancedMagnitudeThreshold = 1.0e-7f;
@@ -89,8 +92,10 @@ public:
     /** One display tick allowing columnsPerTick columns' worth of frames. */
     void processTick (float columnsPerTick);
 
-    /** Maps one frame onto a column of the current height (Enhanced mode places reassigned
-        energy up to a window length later, so a frame's energy may come out of later calls).
+    /** Maps one frame onto a column of levels of the current height (Enhanced mode places
+        reassigned energy up to a window length later, so a frame's energy may come out of later
+        calls). The ticks draw the same mapping through colour steps instead of levels, and keep
+        their Enhanced slots apart from the ones of these calls.
     */
     void processFrame (const SpectralFrame& frame, Column& column);
 
@@ -98,6 +103,17 @@ public:
     const juce::Image& getRingImage() const noexcept { return ringImage; }
 
 private:
+    /** A column of colour steps (ColourStepTable): what the ticks compute, merge and draw. */
+    using StepColumn = std::vector<ColourStepTable::Step>;
+
+    /** What one frame is mapped with, read once per frame. */
+    struct FrameGeometry
+    {
+        int rows, fftSize, windowLength, hopSize;
+        float binHz, minHz, maxHz;
+        size_t numSlots;
+    };
+
     struct RowMappingKey
     {
         int scaleType = -1, height = 0, fftSize = 0;
@@ -110,8 +126,6 @@ private:
     struct LevelRange
     {
         float floorDb, ceilingDb;
-
-        float normalise (float db) const noexcept;
     };
 
     LevelRange getLevelRange() const noexcept;
@@ -119,8 +133,20 @@ private:
     void redrawRing (const juce::Image& oldRing, int oldWidth, int newWidth, int newHeight, juce::Image& newRing);
     void renderColumns (int numColumns);
     void updateRowMapping (const RowMappingKey&);
-    void processClassic (const SpectralFrame&, Column& slot, int fftSize, float binHz, LevelRange);
-    void processEnhanced (const SpectralFrame&, int fftSize, float binHz, double sampleRate, int windowLength, int hopSize, LevelRange);
+    void updateBinCentres (int fftSize, double sampleRate);
+    FrameGeometry prepareFrame();
+    void processFrameSteps (const SpectralFrame& frame, StepColumn& column);
+
+    /** Shifts the slots, maps the frame into them and copies the current slot into the column. */
+    template <typename Level, typename LevelOf>
+    void mapFrame (const SpectralFrame&, std::vector<Level>& column, std::vector<std::vector<Level>>& slotsToUse, LevelOf levelOf);
+
+    template <typename Level, typename LevelOf>
+    void processClassic (const SpectralFrame&, std::vector<Level>& slot, const FrameGeometry&, LevelOf levelOf);
+
+    template <typename Level, typename LevelOf>
+    void processEnhanced (const SpectralFrame&, std::vector<std::vector<Level>>& slotsToUse, const FrameGeometry&, LevelOf levelOf);
+
     int rowForPosition (float position, int rows) const noexcept;
 
     //==============================================================================
@@ -141,22 +167,51 @@ private:
     juce::SoftwareImageType imageType;
     juce::Image ringImage;
 
-    SpectralFrame frame;
-    std::vector<Column> columns, slots;
-    Column accumulator, scratchColumn;
+    std::vector<StepColumn> columns, slots;
+    StepColumn accumulator, scratchColumn;
     float columnCarry = 0.0f;
 
+    // The level chain as a staircase over magnitudes, rebuilt when the floor or ceiling changes.
+    ColourStepTable colourSteps;
+
+    // The slots of processFrame's levels, apart from the ticks' steps.
+    std::vector<Column> levelSlots;
+
+    // k · sr / N per bin, as Enhanced mode places bins, for every bin of the largest frame.
+    std::vector<float> binCentreHz;
+    int binCentreFftSize = 0;
+    double binCentreSampleRate = 0.0;
+
+    // The colour of each step: entry 0 draws nothing, entry 1 + i is the map's entry i.
+    std::array<juce::uint32, ColourStepTable::numColourSteps + 1> stepColours {};
+
     // Classic mode's row → bins mapping, rebuilt when the scale, the size or the FFT changes:
-    // per row, the lower bin (-1: nothing) and the cosine weight of the upper one.
+    // per row, the lower bin (-1: nothing), the upper bin, the cosine weight of the upper one
+    // and 1 minus it; and the highest bin any row reads.
     RowMappingKey rowMappingKey;
-    std::vector<int> rowBins;
-    std::vector<float> rowWeights;
+    std::vector<int> rowBins, rowUpperBins;
+    std::vector<float> rowWeights, rowLowerWeights;
+    int rowMappingLastBin = 0;
 
     // Exchanged only through std::atomic_load and std::atomic_store (libstdc++'s
     // std::atomic<std::shared_ptr> of this compiler generation is not race-free).
     std::shared_ptr<const ColourMap> colourMap;
 
     TripleBuffer tripleBuffer;
+
+    // What each image handed through the triple buffer shows, so that publishing copies only
+    // what changed since that image was last filled: the ring's generation (advanced whenever
+    // the ring changes other than by new columns), the mode, and the columns written by then.
+    struct PublishedContent
+    {
+        const juce::ImagePixelData* pixels = nullptr;
+        std::uint64_t ringGeneration = 0, columnsWritten = 0;
+        bool scrolling = false;
+    };
+
+    std::array<PublishedContent, 3> publishedContents {};
+    size_t nextPublishedContent = 0;
+    std::uint64_t ringGeneration = 1, columnsWritten = 0;
 
     std::atomic<int> requestedWidth { 0 }, requestedHeight { 0 };
     std::atomic<int> width { 0 }, height { 0 };

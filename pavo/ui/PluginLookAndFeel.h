@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sharedKit/editor/LookAndFeel.h>
+#include <sharedKit/editor/PresetsBar.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -16,7 +17,8 @@ namespace mk::pavo
     getFontHeightForComponent), "numCol", "reversed", "grad", "bg", "noShadows", "buttonSlider" and
     "justification". An absent property reads as its default.
 */
-class PluginLookAndFeel : public sharedKit::LookAndFeel
+class PluginLookAndFeel : public sharedKit::LookAndFeel,
+                          public sharedKit::PresetsBar::LookAndFeelMethods
 {
 public:
     /** The process-wide analyser fonts, each at JUCE's default height. */
@@ -58,6 +60,9 @@ public:
 
     PluginLookAndFeel();
     ~PluginLookAndFeel() override;
+
+    /** The analyser lays no presets bar out: the bar keeps its own layout. */
+    void layoutPresetsBar (sharedKit::PresetsBar&, juce::Button&, juce::Button&, juce::Button&) override {}
 
     //==============================================================================
     /** x scaled from the 1818-pixel reference width to the editor's width. */

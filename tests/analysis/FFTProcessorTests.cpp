@@ -282,6 +282,68 @@ TEST (FFTProcessor, ClassicFramesCarryNoOffsets)
             ASSERT_TRUE (bin.timeOffsetSamples == 0.0f && bin.freqOffsetHz == 0.0f);
 }
 
+// The same samples analysed with the floor off and on (hops of a whole window make each frame
+// depend on its own hop alone): with the floor, a bin keeps its magnitude exactly when it lies
+// above the floor, and its offsets exactly when it also reaches the reassignment threshold.
+TEST (FFTProcessor, FloorAndThresholdSelectWholeBins)
+{
+    const auto seed = juce::Time::currentTimeMillis();
+    std::cout << "noise seed " << seed << std::endl;
+
+    for (const auto enhanced : { false, true })
+    {
+        for (const auto windowLength : { 255, 1023 })
+        {
+            const auto what = std::string (enhanced ? "Enhanced" : "Classic") + ", W " + std::to_string (windowLength);
+            FFTProcessor processor;
+            processor.enhanced = enhanced;
+            ASSERT_TRUE (configure (processor, windowLength, windowLength + 1)) << what;
+
+            // Quiet noise with a few loud hops: bins on both sides of a -60 dB floor and of the
+            // threshold.
+            auto samples = makeNoise (8 * (windowLength + 1), seed);
+
+            for (size_t i = 0; i < samples.size(); ++i)
+                samples[i] *= (i / static_cast<size_t> (windowLength + 1)) % 3 == 0 ? 0.5f : 2.0e-5f;
+
+            const auto analyse = [&] (float floorDb)
+            {
+                processor.setFloorDb (floorDb);
+                const auto made = processor.getNumFramesMade();
+                pushInBlocks (processor, samples, 4096);
+                EXPECT_TRUE (waitForFramesMade (processor, made + 8)) << what;
+                return popAllFrames (processor);
+            };
+
+            const auto unfloored = analyse (FFTProcessor::floorOffDb);
+            const auto floored = analyse (-60.0f);
+            const auto floor = processor.getFloorLinear();
+            ASSERT_EQ (unfloored.size(), floored.size()) << what;
+
+            for (size_t j = 0; j < floored.size(); ++j)
+            {
+                for (size_t k = 0; k < floored[j].size(); ++k)
+                {
+                    const auto& free = unfloored[j][k];
+                    const auto& bin = floored[j][k];
+                    const auto kept = free.magnitude > floor;
+                    const auto reassigned = enhanced && kept && free.magnitude >= FFTProcessor::reassignmentMagnitudeThreshold;
+                    const auto where = what + ", frame " + std::to_string (j) + ", bin " + std::to_string (k);
+
+                    ASSERT_EQ (bin.magnitude, kept ? free.magnitude : 0.0f) << where;
+                    ASSERT_EQ (bin.timeOffsetSamples, reassigned ? free.timeOffsetSamples : 0.0f) << where;
+                    ASSERT_EQ (bin.freqOffsetHz, reassigned ? free.freqOffsetHz : 0.0f) << where;
+
+                    if (! enhanced || free.magnitude < FFTProcessor::reassignmentMagnitudeThreshold)
+                    {
+                        ASSERT_TRUE (free.timeOffsetSamples == 0.0f && free.freqOffsetHz == 0.0f) << where;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST (FFTProcessor, FullFrameFifoKeepsTheNewest49Frames)
 {
     constexpr auto windowLength = 255;

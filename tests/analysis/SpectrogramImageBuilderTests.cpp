@@ -642,3 +642,76 @@ TEST (SpectrogramImageBuilder, RunsOnItsOwnThreadPacedByTheDisplayTick)
 }
 
 } // namespace mk::test
+
+namespace mk::test
+{
+
+// The published image must always be the visible part of the ring as the copy rule gives it,
+// however many ticks passed since the image in the back slot was last filled, whether the view
+// took images in between, and across mode switches and resizes.
+TEST (SpectrogramImageBuilder, PublishedImageIsAlwaysTheVisiblePartOfTheRing)
+{
+    const auto seed = juce::Time::currentTimeMillis();
+    std::cout << "publishing seed " << seed << std::endl;
+    juce::Random random (seed);
+
+    ImagePipeline pipeline;
+    auto& builder = pipeline.builder;
+    builder.setFloorDb (-100.0f);
+    builder.setCeilingDb (0.0f);
+    builder.setColourMap (std::make_unique<ColourMap> (viridisMap));
+
+    auto scrolling = true;
+    builder.setScrollMode (scrolling);
+    builder.setSize (12, 9);
+
+    constexpr float rates[] = { 0.5f, 1.0f, 1.0f, 2.0f, 3.0f, 7.0f, 15.0f };
+    constexpr int widths[] = { 6, 12, 13, 24 };
+    auto checked = 0;
+
+    for (int step = 0; step < 300; ++step)
+    {
+        if (random.nextInt (25) == 0)
+            builder.setScrollMode (scrolling = ! scrolling);
+
+        if (random.nextInt (40) == 0)
+            builder.setSize (widths[random.nextInt (4)], 9 + random.nextInt (2));
+
+        // Noise of a random level, so that neighbouring columns differ.
+        auto samples = makeNoise (16 * pipeline.analysis.getHop(), random.nextInt64());
+
+        for (auto& sample : samples)
+            sample *= std::pow (10.0f, -random.nextFloat() * 5.0f);
+
+        pipeline.makeFrames (samples);
+        const auto waiting = pipeline.analysis.getNumFramesReady();
+        builder.processTick (rates[random.nextInt (7)]);
+        const auto drew = pipeline.analysis.getNumFramesReady() < waiting;
+        popAllFrames (pipeline.analysis);
+
+        // The view takes the image after most drawing ticks, which rotates the three images.
+        if (! drew || random.nextInt (3) == 0)
+            continue;
+
+        const auto& image = builder.getTripleBuffer().take();
+        const auto& ring = builder.getRingImage();
+        const auto width = builder.getWidth();
+        const auto ringWidth = 2 * width;
+        const auto write = builder.getWriteColumn();
+        const auto start = scrolling ? (write + ringWidth - width) % ringWidth : (write < width ? 0 : width);
+        const auto what = "step " + std::to_string (step) + (scrolling ? ", Scroll" : ", Static") + ", width " + std::to_string (width);
+
+        ASSERT_EQ (image.getWidth(), width) << what;
+        ASSERT_EQ (image.getHeight(), ring.getHeight()) << what;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < width; ++x)
+                ASSERT_EQ (pixel (image, x, y), pixel (ring, (start + x) % ringWidth, y)) << what << ", x " << x << ", y " << y;
+
+        ++checked;
+    }
+
+    EXPECT_GT (checked, 100);
+}
+
+} // namespace mk::test
