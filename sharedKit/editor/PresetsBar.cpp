@@ -1,5 +1,7 @@
 #include "PresetsBar.h"
 
+#include "IconButtonImages.h"
+
 #include <sharedKit/processor/Platform.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -37,34 +39,6 @@ juce::Path loadNextArrowPath()
     juce::MemoryInputStream stream (nextArrowPathData, sizeof (nextArrowPathData), false);
     path.loadPathFromStream (stream);
     return path;
-}
-
-// The images of an icon button from two paths and four colours: normal, under the mouse, and
-// the same two while on. A button that toggles on mouse-down shows its normal image while down;
-// any other shows its on image.
-void setIconButtonImages (juce::DrawableButton& button,
-                          const juce::Path& offPath,
-                          juce::Colour off,
-                          const juce::Path& onPath,
-                          juce::Colour on,
-                          juce::Colour offOver,
-                          juce::Colour onOver)
-{
-    const auto makeImage = [] (const juce::Path& path, juce::Colour colour)
-    {
-        juce::DrawablePath image;
-        image.setPath (path);
-        image.setFill (colour);
-        return image;
-    };
-
-    const auto normal = makeImage (offPath, off);
-    const auto over = makeImage (offPath, offOver);
-    const auto normalOn = makeImage (onPath, on);
-    const auto overOn = makeImage (onPath, onOver);
-    const auto showsNormalWhileDown = button.getTriggeredOnMouseDown() && button.getClickingTogglesState();
-
-    button.setImages (&normal, &over, showsNormalWhileDown ? &normal : &normalOn, nullptr, &normalOn, &overOn, nullptr, nullptr);
 }
 } // namespace
 

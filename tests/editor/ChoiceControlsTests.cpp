@@ -22,33 +22,10 @@ namespace
 {
 using Mods = juce::ModifierKeys;
 
-// A press or release at the component's centre with these buttons and keys, as JUCE delivers it.
-juce::MouseEvent makeEvent (juce::Component& component, Mods mods)
-{
-    const auto now = juce::Time::getCurrentTime();
-    const auto centre = component.getLocalBounds().getCentre().toFloat();
-
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             centre,
-             mods,
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &component,
-             &component,
-             now,
-             centre,
-             now,
-             1,
-             false };
-}
-
 void click (juce::Component& component, Mods mods)
 {
-    component.mouseDown (makeEvent (component, mods));
-    component.mouseUp (makeEvent (component, mods.withoutMouseButtons()));
+    component.mouseDown (makeMouseEvent (component, mods));
+    component.mouseUp (makeMouseEvent (component, mods.withoutMouseButtons()));
 }
 
 /** The test product with a choice whose last entries are blank, as the product's lists are. */
@@ -120,12 +97,12 @@ TEST (RightButtonFilter, HostPressesNeverReachTheControlAndOtherPressesWork)
         click (icon, c.mods);
         EXPECT_EQ (icon.getToggleState(), c.reaches);
 
-        text.mouseDown (makeEvent (text, c.mods));
+        text.mouseDown (makeMouseEvent (text, c.mods));
         EXPECT_EQ (textClicks, c.reaches ? 1 : 0) << "fires on the press itself";
-        text.mouseUp (makeEvent (text, c.mods.withoutMouseButtons()));
+        text.mouseUp (makeMouseEvent (text, c.mods.withoutMouseButtons()));
         EXPECT_EQ (textClicks, c.reaches ? 1 : 0);
 
-        box.mouseDown (makeEvent (box, c.mods));
+        box.mouseDown (makeMouseEvent (box, c.mods));
         EXPECT_EQ (box.isPopupActive(), c.reaches);
         box.hidePopup();
         EXPECT_EQ (box.getSelectedId(), 0);

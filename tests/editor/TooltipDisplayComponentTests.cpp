@@ -32,18 +32,17 @@ juce::String boldCharacters (const juce::AttributedString& text)
     return bold;
 }
 
-/** A strip that counts how often it is drawn. */
-struct CountingStrip : public TooltipDisplayComponent
+/** Counts the repaints a component asks for, whatever the window system makes of them (windows
+    of other tests may uncover ours and draw it again).
+*/
+struct RepaintCounter : public juce::CachedComponentImage
 {
-    using TooltipDisplayComponent::TooltipDisplayComponent;
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { return ++repaints > 0; }
+    bool invalidate (const juce::Rectangle<int>&) override { return ++repaints > 0; }
+    void releaseResources() override {}
 
-    void paint (juce::Graphics& g) override
-    {
-        ++paints;
-        TooltipDisplayComponent::paint (g);
-    }
-
-    int paints = 0;
+    int repaints = 0;
 };
 
 // The first column, from the left, in which the strip drew text brighter than its background.
@@ -61,7 +60,7 @@ struct StatusStripTest : public ::testing::Test
 {
     ScopedFrameworkLookAndFeel lookAndFeel;
     bool inFront = true;
-    CountingStrip strip { [this] { return inFront; } };
+    TooltipDisplayComponent strip { [this] { return inFront; } };
     TestWindow window { pointerTestArea.withSize (400, 200) };
     TipComponent tipped;
     TipComponent other;
@@ -166,18 +165,20 @@ TEST_F (StatusStripTest, OnlyAChangeOfTooltipOrComponentRedrawsTheStrip)
     other.setTooltip ("Same **tip**");
     ASSERT_TRUE (window.waitUntilMapped());
     hover (tipped);
-    pumpMessages (200);
+
+    auto* counter = new RepaintCounter();
+    strip.setCachedComponentImage (counter);
+    counter->repaints = 0; // installing it repaints
 
     // Staying over one component: the 40 ms poll finds nothing new.
-    const auto paintsWhileStaying = strip.paints;
     strip.timerCallback();
     strip.timerCallback();
     pumpMessages (200);
-    EXPECT_EQ (strip.paints, paintsWhileStaying);
+    EXPECT_EQ (counter->repaints, 0);
 
     // Another component with the same tooltip is a change.
     hover (other);
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return strip.paints > paintsWhileStaying; }, 2000));
+    EXPECT_EQ (counter->repaints, 1);
     EXPECT_EQ (strip.getAttributedText().getText(), "Same tip");
 }
 
