@@ -36,11 +36,6 @@ struct ChoiceFixture : public ::testing::Test
     TestProcessor processor { TestProcessor::defaultLocations(), {}, {}, pavo::Params::createParameterLayout() };
 };
 
-void press (juce::Component& component)
-{
-    component.mouseDown (makeMouseEvent (component, Mods (Mods::leftButtonModifier)));
-    component.mouseUp (makeMouseEvent (component, Mods()));
-}
 } // namespace
 
 //==============================================================================

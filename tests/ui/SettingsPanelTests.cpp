@@ -126,11 +126,6 @@ struct SettingsFixture : public ::testing::Test
     std::unique_ptr<SettingsComponentTestAccess> access;
 };
 
-void press (juce::Component& component, Mods mods = Mods (Mods::leftButtonModifier))
-{
-    component.mouseDown (makeMouseEvent (component, mods));
-    component.mouseUp (makeMouseEvent (component, Mods()));
-}
 
 struct MenuEntry
 {

@@ -22,11 +22,6 @@ namespace
 using Mods = juce::ModifierKeys;
 using Rect = juce::Rectangle<int>;
 
-void press (juce::Component& component, Mods mods = Mods (Mods::leftButtonModifier))
-{
-    component.mouseDown (makeMouseEvent (component, mods));
-    component.mouseUp (makeMouseEvent (component, Mods()));
-}
 
 struct SideBarFixture : public ::testing::Test
 {
