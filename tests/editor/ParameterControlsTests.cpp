@@ -423,12 +423,16 @@ TEST_F (TwoValueFixture, AutomationFromAnotherThreadReachesBothThumbsOnTheMessag
 
     audio.join();
 
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return slider.getMinValue() == (double) lastLow && slider.getMaxValue() == (double) lastHigh; },
-                                    1000))
+    // The values pass through the parameters' 0..1 form in single precision on their way.
+    const auto near = [] (double actual, int expected) { return std::abs (actual - (double) expected) < 1.0e-4; };
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return near (slider.getMinValue(), lastLow) && near (slider.getMaxValue(), lastHigh); }, 1000))
         << slider.getMinValue() << " " << slider.getMaxValue();
 
-    EXPECT_EQ (valueLabel (0).getText(), slider.getTextFromValue ((double) lastLow));
-    EXPECT_EQ (valueLabel (1).getText(), slider.getTextFromValue ((double) lastHigh));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return valueLabel (0).getText() == slider.getTextFromValue (slider.getMinValue())
+                                               && valueLabel (1).getText() == slider.getTextFromValue (slider.getMaxValue()); },
+                                    1000))
+        << valueLabel (0).getText() << " " << valueLabel (1).getText();
 }
 
 TEST_F (ControlsFixture, OtherThreadsOnlyLeaveValuesThatTheMessageThreadPicksUp)
