@@ -231,6 +231,7 @@ TEST (ColourMaps, ArrowsSplitTheirWidthAndReportTheirSteps)
 TEST (ChoiceControls, UnknownParametersLeaveEmptyControlsThatNeverCrash)
 {
     // The framework's test product has none of the analyser's parameters.
+    ScopedProductLookAndFeel lookAndFeel;
     TestProcessor processor;
 
     // A bar on a parameter that is not a choice, or on none.

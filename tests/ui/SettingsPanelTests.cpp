@@ -439,7 +439,7 @@ TEST_F (SettingsFixture, ArrowsStepThroughTheMenuOrderAndWrapAtBothEnds)
 
 TEST_F (SettingsFixture, ClickingThePreviewOpensTheColourMenu)
 {
-    ScopedFrameworkLookAndFeel lookAndFeel;
+    ScopedProductLookAndFeel lookAndFeel;
     TestWindow window ({ 60, 60, 402, 1000 });
     ASSERT_TRUE (window.waitUntilMapped());
     window.addAndMakeVisible (createPanel());
@@ -534,7 +534,7 @@ TEST_F (SettingsFixture, PresetsMenuListsTheUserFolderInNaturalOrderAndLoadsACho
     locations.userFolder.getChildFile (".Hidden.mkpreset").replaceWithText ("<x/>");
 
     // A link back up the tree must not nest menus without end.
-    locations.userFolder.getChildFile ("Sub/Loop").createSymbolicLink (locations.userFolder, true);
+    ASSERT_TRUE (locations.userFolder.createSymbolicLink (locations.userFolder.getChildFile ("Sub/Loop"), true));
 
     processor.presetsManager.setCurrentPresetFile (second);
     createPanel();
@@ -627,7 +627,7 @@ TEST_F (SettingsFixture, ManualOpensTheVersionsManualPage)
 
 TEST_F (SettingsFixture, PresetsButtonOpensTheMenuBesideIt)
 {
-    ScopedFrameworkLookAndFeel lookAndFeel;
+    ScopedProductLookAndFeel lookAndFeel;
     TestWindow window ({ 60, 60, 402, 1000 });
     ASSERT_TRUE (window.waitUntilMapped());
     window.addAndMakeVisible (createPanel());
@@ -645,7 +645,9 @@ TEST (SettingsPanel, AProcessorWithoutTheAnalysersParametersNeverCrashesIt)
 {
     TestProcessor processor;
     TestEditor editor (processor);
+    pavo::PluginLookAndFeel lookAndFeel;
     SettingsComponent panel (editor, processor);
+    panel.setLookAndFeel (&lookAndFeel);
     panel.setSize (402, 1000);
     SettingsComponentTestAccess access (panel);
 
@@ -662,6 +664,7 @@ TEST (SettingsPanel, AProcessorWithoutTheAnalysersParametersNeverCrashesIt)
     panel.handlePresetsMenuResult (SettingsComponent::initItemId);
     pumpMessages (2 * SettingsComponent::sampleRatePollIntervalMs);
     EXPECT_TRUE (renderComponent (panel).isValid());
+    panel.setLookAndFeel (nullptr);
 }
 
 //==============================================================================
