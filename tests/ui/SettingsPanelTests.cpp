@@ -674,6 +674,9 @@ TEST_F (SettingsFixture, Screenshot)
     SizedEditor reference (processor, 1818, 1000);
     reference.setLookAndFeel (&lookAndFeel);
     reference.addAndMakeVisible (createPanel());
+    // A component added under a look-and-feel hears of it only when told, as an editor tells
+    // its children once it is built.
+    reference.sendLookAndFeelChange();
     panel->retinaDisplayChanged (*editor->moveDetector, true);
     processor.setRateAndBufferSizeDetails (48000.0, 512);
     pumpMessages (2 * SettingsComponent::sampleRatePollIntervalMs);
