@@ -493,6 +493,19 @@ TEST_F (SettingsFixture, FrequencySlidersReadAndTakeHertzAtTheCurrentSampleRate)
     for (const auto& typed : { Typed { "1000 Hz", 1000.0 }, Typed { "1000", 1000.0 }, Typed { "2k", 2.0 }, Typed { "12.5Hz", 12.5 } })
         EXPECT_NEAR (low.getValueFromText (typed.text), 200.0 / 48000.0 * typed.hz, 1.0e-6) << typed.text;
 
+    // Typed into the slider's own text box, a frequency reaches the parameter: 1000 Hz at 48 kHz
+    // is 1000 / 24000 of the Nyquist frequency, 4.1667 %.
+    juce::Label* textBox = nullptr;
+
+    for (auto* child : low.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            textBox = label;
+
+    ASSERT_NE (textBox, nullptr);
+    textBox->setText ("1000 Hz", juce::sendNotificationSync);
+    EXPECT_NEAR (get (IDs::minFreq), 100.0f * 1000.0f / 24000.0f, 1.0e-3f);
+    EXPECT_EQ (low.getTextFromValue (low.getValue()), "1000 Hz");
+
     // A new rate changes the texts within the panel's poll, without moving the sliders.
     set (IDs::minFreq, 1.0f);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return std::abs (low.getValue() - 1.0) < 1.0e-5; }, 1000));
