@@ -164,20 +164,39 @@ TEST_F (StatusStripTest, OnlyAChangeOfTooltipOrComponentRedrawsTheStrip)
     tipped.setTooltip ("Same **tip**");
     other.setTooltip ("Same **tip**");
     ASSERT_TRUE (window.waitUntilMapped());
+
+    // The test polls by hand, once the window system agrees where the pointer is: a window of
+    // another test passing over ours would otherwise count as a change of component.
+    strip.stopTimer();
+    const auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto pointerIsOver = [&] (juce::Component& c)
+    {
+        return pumpMessagesUntil ([&]
+                                  {
+                                      window.toFront (false);
+                                      return source.getComponentUnderMouse() == &c;
+                                  },
+                                  3000);
+    };
+
     hover (tipped);
+    ASSERT_TRUE (pointerIsOver (tipped));
+    strip.timerCallback();
 
     auto* counter = new RepaintCounter();
     strip.setCachedComponentImage (counter);
     counter->repaints = 0; // installing it repaints
 
-    // Staying over one component: the 40 ms poll finds nothing new.
+    // Staying over one component: the poll finds nothing new.
     strip.timerCallback();
     strip.timerCallback();
-    pumpMessages (200);
     EXPECT_EQ (counter->repaints, 0);
 
     // Another component with the same tooltip is a change.
-    hover (other);
+    ASSERT_TRUE (movePointerTo (other, other.getLocalBounds().getCentre()));
+    ASSERT_TRUE (pointerIsOver (other));
+    counter->repaints = 0;
+    strip.timerCallback();
     EXPECT_EQ (counter->repaints, 1);
     EXPECT_EQ (strip.getAttributedText().getText(), "Same tip");
 }
