@@ -12,6 +12,11 @@ TestWindow::TestWindow (juce::Rectangle<int> bounds, void* nativeParent)
     setBounds (bounds);
     setOpaque (true);
 
+    // Windows of tests running beside a pointer test must never come between it and the pointer,
+    // so the window manager keeps pointer-test windows above every other.
+    if (bounds.intersects (pointerTestArea))
+        setAlwaysOnTop (true);
+
     const auto styleFlags = nativeParent == nullptr ? juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowAppearsOnTaskbar
                                                : 0;
     addToDesktop (styleFlags, nativeParent);
