@@ -1,5 +1,10 @@
 #include "PluginLookAndFeel.h"
 
+#include "ButtonBarComponent.h"
+#include "ColourMapPreviewComponent.h"
+#include "CyclingArrowsComponent.h"
+#include "SettingsComponent.h"
+#include "SideBarComponent.h"
 #include "UiUtils.h"
 
 #include <pavo/analysis/ColourMap.h>
@@ -25,7 +30,6 @@ juce::Font loadEmbeddedFont (const void* data, int size)
 namespace ExternalColourIds
 {
 constexpr int editorResizeCorner = 0x08994010;          // the product editor's resize corner
-constexpr int sideBarBackground = 0x02731200;           // SideBarComponent::backgroundColourId
 constexpr int freqScaleBackground = 0x02733209;         // FreqScaleComponent::backgroundColourId
 constexpr int keyboardBackground = 0x02733300;          // KeyboardScaleComponent::backgroundColourId
 constexpr int keyboardWhiteKey = 0x02733301;            // KeyboardScaleComponent::whiteKeyColourId
@@ -33,10 +37,6 @@ constexpr int keyboardBlackKey = 0x02733302;            // KeyboardScaleComponen
 constexpr int keyboardHighlight = 0x02733304;           // KeyboardScaleComponent::highlightColourId
 constexpr int keyboardSeparator = 0x02733303;           // KeyboardScaleComponent::separatorColourId
 constexpr int keyboardLabel = 0x02733305;               // KeyboardScaleComponent::labelColourId
-constexpr int settingsBackground = 0x02731212;          // SettingsComponent::backgroundColourId
-constexpr int cyclingArrowsBackground = 0x02739812;     // CyclingArrowsComponent::backgroundColourId
-constexpr int buttonBarBackground = 0x02731333;         // ButtonBarComponent::backgroundColourId
-constexpr int colourMapPreviewBackground = 0x02731072;  // ColourMapPreviewComponent::backgroundColourId
 constexpr int readoutBackground = 0x02765412;           // the frequency read-out popup's background
 constexpr int readoutText = 0x02765413;                 // the frequency read-out popup's text
 } // namespace ExternalColourIds
@@ -123,7 +123,7 @@ PluginLookAndFeel::PluginLookAndFeel()
         { juce::Slider::textBoxTextColourId, 0xFFFFFFFF },
         { juce::Slider::textBoxOutlineColourId, 0x00000000 },
         { ids::editorResizeCorner, 0x80555555 },
-        { ids::sideBarBackground, 0xFF232323 },
+        { SideBarComponent::backgroundColourId, 0xFF232323 },
         { ids::freqScaleBackground, 0xFF101010 },
         { ids::keyboardBackground, 0xFF101010 },
         { ids::keyboardWhiteKey, 0xFFBBBBBB },
@@ -131,10 +131,10 @@ PluginLookAndFeel::PluginLookAndFeel()
         { ids::keyboardHighlight, 0xFFFFFFFF },
         { ids::keyboardSeparator, 0xFF101010 },
         { ids::keyboardLabel, Colour (0xFF555555).darker (0.1f).getARGB() },
-        { ids::settingsBackground, 0xFF323232 },
-        { ids::cyclingArrowsBackground, 0xFF323232 },
-        { ids::buttonBarBackground, 0xFF232323 },
-        { ids::colourMapPreviewBackground, 0xFF232323 },
+        { SettingsComponent::backgroundColourId, 0xFF323232 },
+        { CyclingArrowsComponent::backgroundColourId, 0xFF323232 },
+        { ButtonBarComponent::backgroundColourId, 0xFF232323 },
+        { ColourMapPreviewComponent::backgroundColourId, 0xFF232323 },
         { sharedKit::TooltipDisplayComponent::backgroundColourId, 0x80232323 },
         { ids::readoutBackground, 0x80232323 },
         { ids::readoutText, 0xFFFFFFFF },
@@ -226,8 +226,17 @@ void PluginLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& b
 
     if (! (left || right || top || bottom))
     {
+        const auto area = reducedNotBelowZero (0.0f, 0.0f, width, height, 1.5f);
         g.setColour (base);
-        g.fillRoundedRectangle (reducedNotBelowZero (0.0f, 0.0f, width, height, 1.5f), corner);
+        g.fillRoundedRectangle (area, corner);
+
+        // Inside a bar the buttons are edged in the bar's own colour, so neighbours stay apart.
+        if (button.findParentComponentOfClass<ButtonBarComponent>() != nullptr)
+        {
+            g.setColour (findOwnColourOrBlack (ButtonBarComponent::backgroundColourId));
+            g.drawRoundedRectangle (area, corner, 2.0f);
+        }
+
         return;
     }
 

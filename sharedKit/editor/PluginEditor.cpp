@@ -1,6 +1,8 @@
 #include "PluginEditor.h"
 
 #include "DefaultPluginLookAndFeel.h"
+#include "PluginSliderControl.h"
+#include "PluginToggleControl.h"
 
 #include <sharedKit/processor/JuceCompat.h>
 #include <sharedKit/processor/PluginProcessor.h>
@@ -205,9 +207,14 @@ void PluginEditor::focusLost (FocusChangeType)
 
 int PluginEditor::getControlParameterIndex (juce::Component& control)
 {
-    // A component outside the framework's parameter controls may name its parameter through its
+    // The framework's controls name their parameter; any other component may name it through its
     // component ID.
-    const auto parameterID = control.getComponentID();
+    auto parameterID = control.getComponentID();
+
+    if (auto* sliderControl = control.findParentComponentOfClass<PluginSliderControl>())
+        parameterID = sliderControl->getParameterIDs()[0];
+    else if (auto* toggleControl = control.findParentComponentOfClass<PluginToggleControl>())
+        parameterID = toggleControl->getParameterID();
 
     if (parameterID.isEmpty())
         return -1;

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
 #include <juce_graphics/juce_graphics.h>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <utility>
 
 // Stand-ins for the JUCE 8 calls this code base relies on and JUCE 7.0.5 lacks. Nothing else in
 // the code tests the JUCE version.
@@ -38,5 +40,33 @@ template <typename Type>
 {
     return font.getStringWidthFloat (text);
 }
+
+/** JUCE 8's TimedCallback: a message-thread timer that runs a function instead of a virtual. It
+    stops itself when destroyed.
+*/
+class TimedCallback final : private juce::Timer
+{
+public:
+    TimedCallback() = default;
+    explicit TimedCallback (std::function<void()> callbackToRun) : callback (std::move (callbackToRun)) {}
+    ~TimedCallback() noexcept override { stopTimer(); }
+
+    using juce::Timer::getTimerInterval;
+    using juce::Timer::isTimerRunning;
+    using juce::Timer::startTimer;
+    using juce::Timer::startTimerHz;
+    using juce::Timer::stopTimer;
+
+    std::function<void()> callback;
+
+private:
+    void timerCallback() override
+    {
+        if (callback != nullptr)
+            callback();
+    }
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TimedCallback)
+};
 
 } // namespace mk::sharedKit

@@ -37,19 +37,6 @@ juce::AudioProcessorValueTreeState::ParameterLayout createChoiceLayout()
     return layout;
 }
 
-/** Counts what reaches the host from one parameter. */
-struct HostRecord : public juce::AudioProcessorParameter::Listener
-{
-    explicit HostRecord (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
-    ~HostRecord() override { parameter.removeListener (this); }
-
-    void parameterValueChanged (int, float) override { ++values; }
-    void parameterGestureChanged (int, bool starting) override { (starting ? gestureStarts : gestureEnds)++; }
-
-    juce::AudioProcessorParameter& parameter;
-    int values = 0, gestureStarts = 0, gestureEnds = 0;
-};
-
 struct ChoiceFixture : public ::testing::Test
 {
     TestProcessor processor { TestProcessor::defaultLocations(), {}, {}, createChoiceLayout() };

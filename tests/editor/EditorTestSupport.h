@@ -4,6 +4,7 @@
 
 #include "../support/TestEnvironment.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <optional>
@@ -59,6 +60,21 @@ juce::Image renderComponent (juce::Component& component);
     whether it was written.
 */
 [[nodiscard]] bool saveScreenshot (const juce::Image& image, const juce::String& fileName);
+
+/** Counts what reaches the host from one parameter: value changes and gesture starts and ends. */
+struct HostRecord : public juce::AudioProcessorParameter::Listener
+{
+    explicit HostRecord (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
+    ~HostRecord() override { parameter.removeListener (this); }
+
+    void parameterValueChanged (int, float) override { ++values; }
+    void parameterGestureChanged (int, bool starting) override { (starting ? gestureStarts : gestureEnds)++; }
+
+    juce::AudioProcessorParameter& parameter;
+    int values = 0, gestureStarts = 0, gestureEnds = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (HostRecord)
+};
 
 /** Stands in for the desktop's web-browser opener while it lives: an "xdg-open" found first on
     the PATH, which only records the address it was asked to open.
