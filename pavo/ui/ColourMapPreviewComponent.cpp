@@ -53,7 +53,7 @@ juce::AffineTransform ColourMapPreviewComponent::getGradientTransform() const
 void ColourMapPreviewComponent::updateGradient()
 {
     gradientFill = juce::FillType (createColourMapGradient (mapIndex, { 0.0f, 0.0f }, { 1.0f, 0.0f }));
-    gradientFill.setTransform (getGradientTransform());
+    gradientFill.transform = getGradientTransform();
     repaint();
 }
 
@@ -79,7 +79,7 @@ void ColourMapPreviewComponent::resized()
                      juce::jmax (0.0f, (float) areaWidth - 2.0f * gradientInset),
                      juce::jmax (0.0f, (float) areaHeight - 2.0f * gradientInset) };
 
-    gradientFill.setTransform (getGradientTransform());
+    gradientFill.transform = getGradientTransform();
 }
 
 void ColourMapPreviewComponent::paint (juce::Graphics& g)

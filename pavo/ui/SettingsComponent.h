@@ -80,6 +80,8 @@ public:
     void resized() override;
 
     void retinaDisplayChanged (sharedKit::PluginMoveDetector&, bool isRetina) override;
+    void pluginWindowMoved (sharedKit::PluginMoveDetector&) override {}
+    void hostFocusChanged (sharedKit::PluginMoveDetector&, bool) override {}
 
 private:
     friend struct SettingsComponentTestAccess;
