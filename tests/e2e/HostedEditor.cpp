@@ -9,7 +9,7 @@ namespace mk::test
 {
 
 //==============================================================================
-AudioFeeder::AudioFeeder (juce::AudioPluginInstance& instanceToFeed, double rate, int samplesPerBlock, std::vector<double> toneFrequencies)
+AudioFeeder::AudioFeeder (juce::AudioProcessor& instanceToFeed, double rate, int samplesPerBlock, std::vector<double> toneFrequencies)
     : instance (instanceToFeed),
       sampleRate (rate),
       blockSize (samplesPerBlock),

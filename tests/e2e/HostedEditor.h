@@ -14,13 +14,13 @@
 namespace mk::test
 {
 
-/** Plays a sum of sines into a hosted instance from a thread of its own, in real time, as a host's
-    audio thread does.
+/** Plays a sum of sines into a processor (a hosted instance or the product's own) from a thread of
+    its own, in real time, as a host's audio thread does.
 */
 class AudioFeeder
 {
 public:
-    AudioFeeder (juce::AudioPluginInstance& instance, double sampleRate, int blockSize, std::vector<double> frequencies);
+    AudioFeeder (juce::AudioProcessor& processor, double sampleRate, int blockSize, std::vector<double> frequencies);
     ~AudioFeeder();
 
     void start();
@@ -29,7 +29,7 @@ public:
 private:
     void run();
 
-    juce::AudioPluginInstance& instance;
+    juce::AudioProcessor& instance;
     const double sampleRate;
     const int blockSize;
     const std::vector<double> frequencies;

@@ -1,0 +1,125 @@
+#include "../analysis/ProductProcessorHarness.h"
+#include "HostedEditor.h"
+#include "PluginHost.h"
+
+#include <pavo/analysis/AudioPluginAudioProcessor.h>
+#include <sharedKit/processor/PluginGlobalSettings.h>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+namespace mk::test
+{
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+constexpr int openings = 50;
+
+// Long enough for the window to show and the display pipeline to start now and then, short
+// enough that closing often catches it half-way.
+constexpr int openMs = 30;
+
+const juce::Point<int> windowPosition { 100, 100 };
+
+/** Opening after opening while the audio runs and parameters change: a fixed number of cycles. */
+class EditorStress : public ::testing::Test
+{
+protected:
+    EditorStress()
+    {
+        std::cout << "seed " << seed << std::endl;
+
+        // No web request from these editors: the settings file is also a hosted plug-in's.
+        sharedKit::PluginGlobalSettings settings;
+        settings.getSettings().setProperty (sharedKit::PluginGlobalSettings::checkForUpdates, "0", nullptr);
+    }
+
+    /** Every automatable parameter but "freeze", which would stop the picture for good, to a
+        random value, as a host's automation does from the message thread.
+    */
+    void changeSomeParameters (juce::AudioProcessor& processor)
+    {
+        const auto parameters = processor.getParameters();
+
+        for (int i = 0; i < 3; ++i)
+        {
+            auto* parameter = parameters[random.nextInt (parameters.size())];
+
+            if (parameter->isAutomatable() && parameter->getName (64) != "Freeze")
+                parameter->setValueNotifyingHost (random.nextFloat());
+        }
+    }
+
+    const juce::int64 seed = juce::Time::currentTimeMillis();
+    juce::Random random { seed };
+};
+} // namespace
+
+// The bundle's editor in the host's window, fifty times over.
+TEST_F (EditorStress, HostedEditorOpensAndClosesWhileAudioRunsAndParametersChange)
+{
+    SCOPED_TRACE ("seed " + std::to_string (seed));
+    PluginHost host;
+    auto instance = host.createInstance (sampleRate, blockSize);
+    ASSERT_NE (instance, nullptr) << host.getLastError();
+    instance->prepareToPlay (sampleRate, blockSize);
+
+    AudioFeeder feeder (*instance, sampleRate, blockSize, { 1000.0 });
+    feeder.start();
+
+    for (int i = 0; i < openings; ++i)
+    {
+        HostedEditorWindow window (*instance, windowPosition);
+        ASSERT_NE (&window.getEditor(), nullptr);
+        changeSomeParameters (*instance);
+        pumpMessages (random.nextInt (openMs));
+    }
+
+    feeder.stop();
+
+    // Still alive and passing audio through.
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    buffer.clear();
+    buffer.setSample (0, 10, 0.5f);
+    juce::MidiBuffer midi;
+    instance->processBlock (buffer, midi);
+    EXPECT_EQ (buffer.getSample (0, 10), 0.5f);
+    instance->releaseResources();
+}
+
+// The product's own editor, where the display flag can be read: it ends set after every closing.
+TEST_F (EditorStress, EditorLeavesTheDisplayInactiveAfterEveryClosing)
+{
+    SCOPED_TRACE ("seed " + std::to_string (seed));
+    ProductProcessorHarness processor;
+    processor.prepare (juce::AudioChannelSet::stereo(), sampleRate, blockSize);
+
+    AudioFeeder feeder (*processor, sampleRate, blockSize, { 1000.0 });
+    feeder.start();
+    auto everActive = false;
+
+    for (int i = 0; i < openings; ++i)
+    {
+        {
+            std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
+            TestWindow window ({ windowPosition.x, windowPosition.y, editor->getWidth(), editor->getHeight() });
+            window.addAndMakeVisible (*editor);
+            changeSomeParameters (*processor);
+            // Now and then the display pipeline surely starts before the editor goes.
+            pumpMessagesUntil ([&] { return ! processor->isDisplayInactive(); }, i % 5 == 0 ? 3000 : random.nextInt (openMs) + 1);
+            everActive = everActive || ! processor->isDisplayInactive();
+            window.removeChildComponent (editor.get());
+        }
+
+        ASSERT_TRUE (processor->isDisplayInactive()) << "after closing " << i + 1;
+        ASSERT_FALSE (processor->imageBuilder.isThreadRunning()) << "after closing " << i + 1;
+    }
+
+    feeder.stop();
+    EXPECT_TRUE (everActive);
+}
+
+} // namespace mk::test
