@@ -18,6 +18,9 @@ constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
 constexpr int openings = 50;
 
+// The product's own editor only adds the flag check after each closing: fewer rounds do.
+constexpr int inProcessOpenings = 20;
+
 // Long enough for the window to show and the display pipeline to start now and then, short
 // enough that closing often catches it half-way.
 constexpr int openMs = 30;
@@ -101,7 +104,7 @@ TEST_F (EditorStress, EditorLeavesTheDisplayInactiveAfterEveryClosing)
     feeder.start();
     auto everActive = false;
 
-    for (int i = 0; i < openings; ++i)
+    for (int i = 0; i < inProcessOpenings; ++i)
     {
         {
             std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());

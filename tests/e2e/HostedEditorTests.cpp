@@ -188,11 +188,21 @@ protected:
         return *editor;
     }
 
+    /** Which columns of the picture to look at. */
+    enum class Columns
+    {
+        all,       // everything right of the side bar, when nothing but the picture is there
+        newest,    // the right edge of a scrolling picture without scales beside it
+        leftmost   // the first to be drawn when the picture sweeps
+    };
+
     /** Waits until the spectrogram shows the tone at its row, within a row; saves the last
         screenshot under the name either way.
     */
-    ::testing::AssertionResult waitForToneRow (int scaleType, bool newestOnly, const juce::String& screenshotName, int timeoutMs)
+    ::testing::AssertionResult waitForToneRow (int scaleType, Columns which, const juce::String& screenshotName, int timeoutMs)
     {
+        const auto newestOnly = which == Columns::newest;
+
         juce::Image shot;
         int row = -1, expected = -1;
 
@@ -204,8 +214,10 @@ protected:
                                                       return false;
 
                                                   const auto width = shot.getWidth();
+                                                  const auto left = sideBarWidth (width) + 2;
                                                   const auto columns = newestOnly ? juce::Range<int> (width - newestColumns - 2, width - 2)
-                                                                                  : juce::Range<int> (sideBarWidth (width) + 2, width - 2);
+                                                                       : which == Columns::leftmost ? juce::Range<int> (left, left + 200)
+                                                                                                    : juce::Range<int> (left, width - 2);
                                                   row = findToneRow (shot, columns, newestOnly ? newestColumns / 2 : 20);
                                                   expected = expectedRow (scaleType, toneHz, shot.getHeight());
                                                   return std::abs (row - expected) <= 1;
@@ -247,7 +259,7 @@ TEST_F (HostedEditor, ShowsA1kHzToneAtItsRowInEveryModeScaleAndColourMap)
     auto& e = openEditor();
     EXPECT_EQ (e.getEditor().getWidth(), 1050);
     EXPECT_EQ (e.getEditor().getHeight(), 578);
-    EXPECT_TRUE (waitForToneRow (log, false, "hosted-tone-opened", 2000));
+    EXPECT_TRUE (waitForToneRow (log, Columns::all, "hosted-tone-opened", 2000));
 
     struct Step
     {
@@ -274,8 +286,19 @@ TEST_F (HostedEditor, ShowsA1kHzToneAtItsRowInEveryModeScaleAndColourMap)
     {
         SCOPED_TRACE (step.name);
         setChoice (*instance, step.parameter, step.choice);
-        EXPECT_TRUE (waitForToneRow (step.scale, true, juce::String ("hosted-tone-") + step.name, 3000));
+        EXPECT_TRUE (waitForToneRow (step.scale, Columns::newest, juce::String ("hosted-tone-") + step.name, 3000));
     }
+}
+
+// A project saved with the ruler and the keyboard shown: the picture beside them starts at once.
+TEST_F (HostedEditor, DrawsAtOnceWhenOpenedWithTheScalesShown)
+{
+    for (const auto* name : { "Show Ruler", "Show Piano" })
+        findParameter (*instance, name)->setValueNotifyingHost (1.0f);
+
+    play();
+    openEditor();
+    EXPECT_TRUE (waitForToneRow (1, Columns::leftmost, "hosted-tone-with-scales", 2000));
 }
 
 // Each view keeps its own size, in the host's project too.
@@ -339,7 +362,7 @@ TEST_F (HostedEditor, ExportsTheFrozenSpectrogramFromTheContextMenu)
 
     play();
     auto& e = openEditor();
-    ASSERT_TRUE (waitForToneRow (1, false, "hosted-before-export", 2000));
+    ASSERT_TRUE (waitForToneRow (1, Columns::all, "hosted-before-export", 2000));
 
     // Menu items at the reference size are 46 high, scaled with the editor's diagonal, below a
     // border of 3.
@@ -384,7 +407,10 @@ TEST_F (HostedEditor, DISABLED_ReadmeScreenshot)
     for (const auto* name : { "Show Ruler", "Show Piano" })
         findParameter (*instance, name)->setValueNotifyingHost (1.0f);
 
+    // The settings panel open, as a newcomer would first see it, and the pointer gone again.
     auto& e = openEditor();
+    e.clickAt ({ sideBarWidth (e.getEditor().getWidth()) / 2, 30 });
+    desktop::movePointer ({ 1, 1 });
     pumpMessages (4000);
     const auto shot = e.capture();
     ASSERT_TRUE (shot.isValid());
