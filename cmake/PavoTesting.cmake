@@ -13,10 +13,9 @@ endfunction()
 # One test executable per area. LABELS go to every test it holds. A sanitizer build
 # (PAVO_SANITIZE=address or thread) builds and runs only the executables labelled with the name of
 # its sanitizer. Tests of executables that name the same RESOURCE_LOCK never run at the same time
-# (for example tests that move the display's one pointer). A test whose output matches
-# FAIL_REGULAR_EXPRESSION fails whatever its exit code (for reports made at exit).
+# (for example tests that move the display's one pointer).
 function (pavo_add_test_executable name)
-    cmake_parse_arguments (ARG "" "RESOURCE_LOCK;FAIL_REGULAR_EXPRESSION" "SOURCES;LABELS;DEPENDS;DEFINITIONS" ${ARGN})
+    cmake_parse_arguments (ARG "" "RESOURCE_LOCK" "SOURCES;LABELS;DEPENDS;DEFINITIONS" ${ARGN})
 
     if (PAVO_SANITIZE AND NOT PAVO_SANITIZE IN_LIST ARG_LABELS)
         return()
@@ -35,18 +34,14 @@ function (pavo_add_test_executable name)
         target_compile_definitions (${name} PRIVATE ${ARG_DEFINITIONS})
     endif()
 
-    set (extraProperties)
+    set (lock)
 
     if (ARG_RESOURCE_LOCK)
-        list (APPEND extraProperties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
-    endif()
-
-    if (ARG_FAIL_REGULAR_EXPRESSION)
-        list (APPEND extraProperties FAIL_REGULAR_EXPRESSION "${ARG_FAIL_REGULAR_EXPRESSION}")
+        set (lock RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
     endif()
 
     gtest_discover_tests (${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 600 ${extraProperties})
+        PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 600 ${lock})
 endfunction()

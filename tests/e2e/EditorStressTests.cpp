@@ -61,8 +61,25 @@ protected:
 };
 } // namespace
 
+// The rounds below run in a process of their own: JUCE's leak detector (on in debug builds) and the
+// address checker report only when a process ends, the bundle's copy of JUCE when it is unloaded.
+TEST (EditorStressRounds, EndWithoutCrashOrLeak)
+{
+    juce::ChildProcess rounds;
+    const juce::StringArray command { juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
+                                      "--gtest_also_run_disabled_tests", "--gtest_filter=EditorStress.DISABLED_*" };
+    ASSERT_TRUE (rounds.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+
+    const auto output = rounds.readAllProcessOutput();
+    std::cout << output << std::endl;
+    EXPECT_TRUE (rounds.waitForProcessToFinish (60000));
+    EXPECT_EQ (rounds.getExitCode(), 0u);
+    EXPECT_TRUE (output.contains ("[  PASSED  ] 2 tests."));
+    EXPECT_FALSE (output.contains ("Leaked objects detected"));
+}
+
 // The bundle's editor in the host's window, fifty times over.
-TEST_F (EditorStress, HostedEditorOpensAndClosesWhileAudioRunsAndParametersChange)
+TEST_F (EditorStress, DISABLED_HostedEditorOpensAndClosesWhileAudioRunsAndParametersChange)
 {
     SCOPED_TRACE ("seed " + std::to_string (seed));
     PluginHost host;
@@ -94,7 +111,7 @@ TEST_F (EditorStress, HostedEditorOpensAndClosesWhileAudioRunsAndParametersChang
 }
 
 // The product's own editor, where the display flag can be read: it ends set after every closing.
-TEST_F (EditorStress, EditorLeavesTheDisplayInactiveAfterEveryClosing)
+TEST_F (EditorStress, DISABLED_EditorLeavesTheDisplayInactiveAfterEveryClosing)
 {
     SCOPED_TRACE ("seed " + std::to_string (seed));
     ProductProcessorHarness processor;
