@@ -83,13 +83,11 @@ void movePointer (juce::Point<int> screenPosition)
     }
 }
 
-void click (int button)
+void setButton (int button, bool down)
 {
     if (auto* display = getDisplay())
     {
-        XTestFakeButtonEvent (display, (unsigned int) button, True, CurrentTime);
-        XSync (display, False);
-        XTestFakeButtonEvent (display, (unsigned int) button, False, CurrentTime);
+        XTestFakeButtonEvent (display, (unsigned int) button, down ? True : False, CurrentTime);
         XSync (display, False);
     }
 }

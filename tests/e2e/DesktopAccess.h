@@ -22,7 +22,7 @@ juce::Point<int> getClientOrigin (juce::Component& topLevelWindow);
 /** Moves the real pointer to a screen position. */
 void movePointer (juce::Point<int> screenPosition);
 
-/** Presses and releases a mouse button (1 left, 3 right) where the pointer is. */
-void click (int button);
+/** Presses or releases a mouse button (1 left, 3 right) where the pointer is. */
+void setButton (int button, bool down);
 
 } // namespace mk::test::desktop

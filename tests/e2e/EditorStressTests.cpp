@@ -3,7 +3,6 @@
 #include "PluginHost.h"
 
 #include <pavo/analysis/AudioPluginAudioProcessor.h>
-#include <sharedKit/processor/PluginGlobalSettings.h>
 
 #include <gtest/gtest.h>
 
@@ -34,10 +33,6 @@ protected:
     EditorStress()
     {
         std::cout << "seed " << seed << std::endl;
-
-        // No web request from these editors: the settings file is also a hosted plug-in's.
-        sharedKit::PluginGlobalSettings settings;
-        settings.getSettings().setProperty (sharedKit::PluginGlobalSettings::checkForUpdates, "0", nullptr);
     }
 
     /** Every automatable parameter but "freeze", which would stop the picture for good, to a

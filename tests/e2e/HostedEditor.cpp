@@ -122,7 +122,11 @@ void HostedEditorWindow::clickAt (juce::Point<int> editorPosition, int button) c
     pumpMessages (150);
     desktop::movePointer (toScreen (editorPosition));
     pumpMessages (150);
-    desktop::click (button);
+    // A press and release with no time between them may fall between two looks of a menu at
+    // the buttons.
+    desktop::setButton (button, true);
+    pumpMessages (100);
+    desktop::setButton (button, false);
     pumpMessages (150);
 }
 

@@ -3,7 +3,6 @@
 #include "PluginHost.h"
 
 #include <pavo/analysis/FrequencyScale.h>
-#include <sharedKit/processor/PluginGlobalSettings.h>
 
 #include <gtest/gtest.h>
 
@@ -148,16 +147,7 @@ juce::Point<int> viewToggleCentre (int width)
 class HostedEditor : public ::testing::Test
 {
 protected:
-    HostedEditor()
-    {
-        // No web request from the hosted editors: the settings file is the plug-in's as well.
-        {
-            sharedKit::PluginGlobalSettings settings;
-            settings.getSettings().setProperty (sharedKit::PluginGlobalSettings::checkForUpdates, "0", nullptr);
-        }
-
-        desktop::movePointer ({ 1, 1 });
-    }
+    HostedEditor() { desktop::movePointer ({ 1, 1 }); }
 
     void SetUp() override
     {
@@ -231,6 +221,24 @@ protected:
             return ::testing::AssertionSuccess();
 
         return ::testing::AssertionFailure() << "tone at row " << row << " instead of " << expected;
+    }
+
+    /** Clicks the view toggle, as a person does, until the view state says the view changed: the
+        toggle only shows once the plug-in has seen the pointer arrive, and a click may come first.
+    */
+    ::testing::AssertionResult switchView (HostedEditorWindow& window, bool clean)
+    {
+        const auto expected = clean ? "1" : "0";
+
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            window.clickAt (viewToggleCentre (window.getEditor().getWidth()));
+
+            if (pumpMessagesUntil ([this, expected] { return getViewProperty (*instance, "CLEAN_VIEW_MODE") == expected; }, 1500))
+                return ::testing::AssertionSuccess();
+        }
+
+        return ::testing::AssertionFailure() << "the view did not switch";
     }
 
     PluginHost host;
@@ -308,8 +316,7 @@ TEST_F (HostedEditor, ViewsKeepTheirSizesAndTheHostStateRestoresThem)
     auto& e = openEditor();
     ASSERT_TRUE (e.waitForSize (1050, 578));
 
-    e.clickAt (viewToggleCentre (1050));
-    EXPECT_TRUE (pumpMessagesUntil ([this] { return getViewProperty (*instance, "CLEAN_VIEW_MODE") == "1"; }, 3000));
+    ASSERT_TRUE (switchView (e, true));
     pumpMessages (200);
     EXPECT_EQ (e.getEditor().getWidth(), 1050);
     EXPECT_EQ (e.getEditor().getHeight(), 578);
@@ -320,9 +327,8 @@ TEST_F (HostedEditor, ViewsKeepTheirSizesAndTheHostStateRestoresThem)
     EXPECT_TRUE (pumpMessagesUntil ([this] { return getViewProperty (*instance, "CLEAN_BOUNDS") == "0 0 900 560"; }, 3000));
 
     // Back in the standard view the plug-in takes its old size again.
-    e.clickAt (viewToggleCentre (900));
+    ASSERT_TRUE (switchView (e, false));
     EXPECT_TRUE (e.waitForSize (1050, 578));
-    EXPECT_EQ (getViewProperty (*instance, "CLEAN_VIEW_MODE"), "0");
     EXPECT_EQ (getViewProperty (*instance, "NORMAL_BOUNDS"), "0 0 1050 578");
 
     // And in the standard view the host's resize keeps the proportions.
@@ -330,7 +336,7 @@ TEST_F (HostedEditor, ViewsKeepTheirSizesAndTheHostStateRestoresThem)
     EXPECT_TRUE (e.waitForSize (909, 500));
     EXPECT_EQ (getViewProperty (*instance, "NORMAL_BOUNDS"), "0 0 909 500");
 
-    e.clickAt (viewToggleCentre (909));
+    ASSERT_TRUE (switchView (e, true));
     EXPECT_TRUE (e.waitForSize (900, 560));
     EXPECT_TRUE (saveScreenshot (e.capture(), "hosted-clean-view.png"));
 
@@ -348,7 +354,7 @@ TEST_F (HostedEditor, ViewsKeepTheirSizesAndTheHostStateRestoresThem)
 
     auto& restored = openEditor();
     EXPECT_TRUE (restored.waitForSize (900, 560));
-    restored.clickAt (viewToggleCentre (900));
+    ASSERT_TRUE (switchView (restored, false));
     EXPECT_TRUE (restored.waitForSize (909, 500));
 }
 

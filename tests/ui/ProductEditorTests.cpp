@@ -26,12 +26,7 @@ const juce::Point<int> windowPosition { 300, 100 };
 /** The product processor and its editor as the processor creates it, in a window of its own. */
 struct EditorFixture : public ::testing::Test
 {
-    EditorFixture()
-    {
-        // No web request from these editors.
-        settings.getSettings().setProperty (PluginGlobalSettings::checkForUpdates, "0", nullptr);
-        processor.prepare (juce::AudioChannelSet::stereo(), sampleRate, blockSize);
-    }
+    EditorFixture() { processor.prepare (juce::AudioChannelSet::stereo(), sampleRate, blockSize); }
 
     ~EditorFixture() override { closeEditor(); }
 
@@ -412,15 +407,19 @@ TEST_F (EditorFixture, ViewToggleAndResizeCornerFollowThePointer)
     TestWindow outside ({ windowPosition.x + e.getWidth() + 20, windowPosition.y, 100, 100 });
     ASSERT_TRUE (outside.waitUntilMapped());
 
+    // Both show until the pointer first comes or goes.
+    EXPECT_TRUE (main().getViewToggleButton().isVisible());
+    EXPECT_TRUE (corner->isVisible());
+
     for (auto* target : { (juce::Component*) &main().getContainer().getSpectrogram(), (juce::Component*) &main().getSideBar() })
     {
-        ASSERT_TRUE (movePointerTo (outside, { 50, 50 }));
-        EXPECT_FALSE (main().getViewToggleButton().isVisible());
-        EXPECT_FALSE (corner->isVisible());
-
         ASSERT_TRUE (movePointerTo (*target, { 5, target->getHeight() / 2 }));
         EXPECT_TRUE (main().getViewToggleButton().isVisible());
         EXPECT_TRUE (corner->isVisible());
+
+        ASSERT_TRUE (movePointerTo (outside, { 50, 50 }));
+        EXPECT_FALSE (main().getViewToggleButton().isVisible());
+        EXPECT_FALSE (corner->isVisible());
     }
 }
 
