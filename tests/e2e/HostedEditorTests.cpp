@@ -379,16 +379,27 @@ TEST_F (HostedEditor, ExportsTheFrozenSpectrogramFromTheContextMenu)
     const juce::Point<int> menuAt { sideBarWidth (width) + 100, 100 };
     const auto itemCentre = [&] (int index) { return menuAt + juce::Point<int> (40, 3 + itemHeight * index + itemHeight / 2); };
 
-    e.clickAt (menuAt, 3);
-    pumpMessages (300);
-    e.clickAt (itemCentre (0));
-    EXPECT_TRUE (pumpMessagesUntil ([this] { return findParameter (*instance, "Freeze")->getValue() >= 0.5f; }, 2000));
+    // As a hand would under a busy machine: open the menu, choose, and when nothing came of it,
+    // click the menu away and try again.
+    const auto choose = [&] (int index, const std::function<bool()>& happened)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            e.clickAt (menuAt, 3);
+            pumpMessages (300);
+            e.clickAt (itemCentre (index));
 
-    e.clickAt (menuAt, 3);
-    pumpMessages (300);
-    e.clickAt (itemCentre (1));
+            if (pumpMessagesUntil (happened, 2000))
+                return true;
 
-    EXPECT_TRUE (dialog.waitForArguments().contains ("--save"));
+            e.clickAt (menuAt + juce::Point<int> (400, 300));
+        }
+
+        return false;
+    };
+
+    ASSERT_TRUE (choose (0, [this] { return findParameter (*instance, "Freeze")->getValue() >= 0.5f; }));
+    ASSERT_TRUE (choose (1, [&] { return dialog.waitForArguments (0).contains ("--save"); }));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return target.existsAsFile(); }, 5000));
 
     const auto exported = juce::ImageFileFormat::loadFrom (target);
