@@ -630,8 +630,14 @@ TEST (SpectrogramImageBuilder, RunsOnItsOwnThreadPacedByTheDisplayTick)
     juce::Thread::sleep (20);
     EXPECT_FALSE (builder.getTripleBuffer().take().isValid()); // no tick yet
 
-    pipeline.tick.advance (3.0f);
-    EXPECT_TRUE (waitUntil ([&] { return pipeline.analysis.getNumFramesReady() == 3; }));
+    // The thread ignores ticks from before it started, and on a loaded machine it may start
+    // late: repeat the first tick until the thread has seen one.
+    ASSERT_TRUE (waitUntil ([&]
+                            {
+                                pipeline.tick.advance (3.0f);
+                                return waitUntil ([&] { return pipeline.analysis.getNumFramesReady() < 6; }, 1000);
+                            }));
+    EXPECT_EQ (pipeline.analysis.getNumFramesReady(), 3);
 
     pipeline.tick.advance (3.0f);
     EXPECT_TRUE (waitUntil ([&] { return pipeline.analysis.getNumFramesReady() == 0; }));
