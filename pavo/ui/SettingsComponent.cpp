@@ -474,9 +474,7 @@ void SettingsComponent::handlePresetsMenuResult (int itemId)
         }
 
         case manualItemId:
-            juce::URL (processor.getReleaseNotesUrl())
-                .getChildURL ("manual.html?s=pavo&v=" + processor.getVersionString (true))
-                .launchInDefaultBrowser();
+            openManual (processor);
             return;
 
         default:

@@ -79,9 +79,9 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    void retinaDisplayChanged (sharedKit::PluginMoveDetector&, bool isRetina) override;
     void pluginWindowMoved (sharedKit::PluginMoveDetector&) override {}
     void hostFocusChanged (sharedKit::PluginMoveDetector&, bool) override {}
+    void retinaDisplayChanged (sharedKit::PluginMoveDetector&, bool isRetina) override;
 
 private:
     friend struct SettingsComponentTestAccess;

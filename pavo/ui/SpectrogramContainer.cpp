@@ -322,9 +322,7 @@ void SpectrogramContainer::handleMenuResult (int itemId)
             bumpInternalParameter (processor);
             break;
         case manualItem:
-            juce::URL (processor.getReleaseNotesUrl())
-                .getChildURL ("manual.html?s=pavo&v=" + processor.getVersionString (true))
-                .launchInDefaultBrowser();
+            openManual (processor);
             break;
         default:
             break;

@@ -115,4 +115,11 @@ void bumpInternalParameter (sharedKit::PluginProcessor& processor)
     parameter->endChangeGesture();
 }
 
+void openManual (const sharedKit::PluginProcessor& processor)
+{
+    juce::URL (processor.getReleaseNotesUrl())
+        .getChildURL ("manual.html?s=pavo&v=" + processor.getVersionString (true))
+        .launchInDefaultBrowser();
+}
+
 } // namespace mk::pavo

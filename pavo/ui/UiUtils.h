@@ -55,4 +55,9 @@ juce::Rectangle<int> toIntRectangle (juce::Rectangle<float> area);
 */
 void bumpInternalParameter (sharedKit::PluginProcessor& processor);
 
+/** Opens this version's manual, beside the release notes on the maker's site, in the default
+    browser. A browser that fails to open changes nothing.
+*/
+void openManual (const sharedKit::PluginProcessor& processor);
+
 } // namespace mk::pavo

@@ -45,8 +45,11 @@ int ParameterSlider::getNearestThumb (juce::Point<float> mousePosition) const
         return 0;
 
     const auto c = isVerticalStyle (style) ? mousePosition.y : mousePosition.x;
-    const auto dMin = std::abs (getPositionOfValue (getMinValue()) - thumbBias - c);
-    const auto dMax = std::abs (getPositionOfValue (getMaxValue()) + thumbBias - c);
+
+    // The bias goes on after the offset from the mouse, so that a mouse exactly between the two
+    // thumbs gives two equal distances and the tie rule, not rounding, picks the thumb.
+    const auto dMin = std::abs ((getPositionOfValue (getMinValue()) - c) - thumbBias);
+    const auto dMax = std::abs ((getPositionOfValue (getMaxValue()) - c) + thumbBias);
 
     if (twoValue)
         return dMin >= dMax ? 2 : 1;

@@ -4,11 +4,14 @@ namespace mk::sharedKit
 {
 
 ParameterValueMailbox::ParameterValueMailbox (int slots, Delivery deliveryFunction)
-    : numSlots (juce::jmax (0, slots)),
+    : messageThread (juce::Thread::getCurrentThreadId()),
+      numSlots (juce::jmax (0, slots)),
       deliver (std::move (deliveryFunction)),
       values (std::make_unique<std::atomic<float>[]> ((size_t) numSlots)),
       pending (std::make_unique<std::atomic<bool>[]> ((size_t) numSlots))
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     for (int i = 0; i < numSlots; ++i)
     {
         values[(size_t) i].store (0.0f, std::memory_order_relaxed);
@@ -31,7 +34,9 @@ void ParameterValueMailbox::post (int slot, float value) noexcept
     const auto index = (size_t) slot;
     values[index].store (value, std::memory_order_relaxed);
 
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    // JUCE's own test for the message thread takes a mutex; the thread's ID, kept from
+    // construction, answers without one.
+    if (juce::Thread::getCurrentThreadId() == messageThread)
     {
         // A flag that another thread set stays set: the next delivery then hands over the slot's
         // latest value again, which is this one or a newer one, never an older one.

@@ -25,6 +25,7 @@ public:
     /** How often the message thread looks for values from other threads. */
     static constexpr int pollIntervalMs = 20;
 
+    /** Message thread. */
     ParameterValueMailbox (int numSlots, Delivery deliveryFunction);
     ~ParameterValueMailbox() override;
 
@@ -41,6 +42,7 @@ private:
 
     static_assert (std::atomic<float>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
+    const juce::Thread::ThreadID messageThread;
     const int numSlots;
     Delivery deliver;
     std::unique_ptr<std::atomic<float>[]> values;

@@ -21,9 +21,9 @@ public:
     {
         if (minParameter != nullptr)
         {
-            const auto& range = minParameter->getNormalisableRange();
-            slider.setNormalisableRange ({ (double) range.start, (double) range.end, (double) range.interval,
-                                           (double) range.skew, range.symmetricSkew });
+            const auto& lowerRange = minParameter->getNormalisableRange();
+            slider.setNormalisableRange ({ (double) lowerRange.start, (double) lowerRange.end, (double) lowerRange.interval,
+                                           (double) lowerRange.skew, lowerRange.symmetricSkew });
 
             // Both thumbs read and show values as the lower parameter does.
             slider.valueFromTextFunction = [parameter = minParameter] (const juce::String& text)

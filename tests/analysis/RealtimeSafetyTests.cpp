@@ -6,7 +6,10 @@
 #include "AnalysisTestHelpers.h"
 #include "ProductProcessorHarness.h"
 
+#include "../support/TestEnvironment.h"
+
 #include <pavo/analysis/ParameterIDs.h>
+#include <sharedKit/editor/PluginSliderControl.h>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +22,7 @@
 #include <mutex>
 #include <new>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace
@@ -324,6 +328,60 @@ TEST (RealtimeSafety, TheAudioCallbackNeitherAllocatesNorLocks)
         EXPECT_GT (analysis.getNumFramesMade(), framesBefore);
         EXPECT_EQ (windowLengths.size(), pavo::AudioPluginAudioProcessor::fftSizes.size());
     }
+}
+
+// A host automates both bounds of a two-value slider on its audio thread. Telling the host's
+// parameters costs JUCE's own locks whoever listens; the slider's listeners must add nothing to
+// that: no allocation, no lock, no message posted (posting takes the message queue's lock).
+TEST (RealtimeSafety, AutomatingATwoValueSliderAddsNeitherAllocationsNorLocks)
+{
+    namespace IDs = pavo::ParameterIDs;
+    constexpr int numChanges = 500;
+
+    ProductProcessorHarness processor;
+    auto& lower = *processor->parameters.getParameter (IDs::minFreq.getParamID());
+    auto& upper = *processor->parameters.getParameter (IDs::maxFreq.getParamID());
+
+    const auto automate = [&]
+    {
+        Counts before {}, after {};
+
+        std::thread audio ([&]
+        {
+            // Settles JUCE's per-thread state before counting.
+            lower.setValueNotifyingHost (0.0f);
+            upper.setValueNotifyingHost (1.0f);
+
+            ScopedAudioCallback flagged;
+            before = currentCounts();
+
+            for (int i = 0; i < numChanges; ++i)
+            {
+                lower.setValueNotifyingHost ((float) (i % 50) / 100.0f);
+                upper.setValueNotifyingHost (0.5f + (float) (i % 50) / 100.0f);
+            }
+
+            after = currentCounts();
+        });
+
+        audio.join();
+        return Counts { after.allocations - before.allocations, after.locks - before.locks };
+    };
+
+    const auto withoutSlider = automate();
+
+    sharedKit::PluginSliderControl control (*processor, juce::StringArray { IDs::minFreq.getParamID(), IDs::maxFreq.getParamID() }, {});
+    control.getSlider().setSliderStyle (juce::Slider::TwoValueHorizontal);
+    control.sendLookAndFeelChange();
+    control.setSize (200, 40);
+
+    const auto withSlider = automate();
+    EXPECT_EQ (withSlider.allocations, withoutSlider.allocations);
+    EXPECT_EQ (withSlider.locks, withoutSlider.locks);
+
+    // And the thumbs still follow, on the message thread.
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return std::abs (control.getSlider().getMaxValue() - (double) upper.convertFrom0to1 (upper.getValue())) < 1.0e-3; },
+                                    1000));
 }
 
 } // namespace mk::test

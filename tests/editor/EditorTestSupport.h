@@ -48,6 +48,15 @@ inline juce::MouseEvent makeMouseEvent (juce::Component& component, juce::Modifi
     return makeMouseEvent (component, {}, {}, mods, numberOfClicks);
 }
 
+/** A press and a release at the component's origin, handed to the component itself as JUCE would
+    deliver them; the release holds no buttons.
+*/
+inline void press (juce::Component& component, juce::ModifierKeys mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier))
+{
+    component.mouseDown (makeMouseEvent (component, mods));
+    component.mouseUp (makeMouseEvent (component, mods.withoutMouseButtons()));
+}
+
 /** Moves the real pointer (the virtual display's) to a point of the component and lets JUCE see
     the move; false when JUCE never saw it.
 */

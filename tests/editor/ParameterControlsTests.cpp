@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <stdexcept>
 #include <thread>
 
 namespace mk::test
@@ -63,6 +65,15 @@ struct TwoValueFixture : public ControlsFixture
     PluginSliderControl control { processor, juce::StringArray { "low", "high" }, "Range" };
     ParameterSlider& slider = control.getSlider();
 
+    /** A value label, looked up afresh: a look-and-feel change replaces them. */
+    juce::Label& valueLabel (int index) const
+    {
+        if (auto* label = control.getValueLabel (index))
+            return *label;
+
+        throw std::runtime_error ("missing value label");
+    }
+
     /** Where a value lies on the slider, as the mouse would find it. */
     float positionOf (double value) const { return slider.getPositionOfValue (value); }
 };
@@ -106,7 +117,7 @@ TEST_F (ControlsFixture, ControlsForUnknownParametersWorkButChangeNothing)
 {
     auto* button = new juce::TextButton ("b");
     PluginToggleControl toggle (processor, "noSuchToggle", button, "off", "on");
-    button->mouseDown (makeMouseEvent (*button, leftButton));
+    static_cast<juce::Component&> (*button).mouseDown (makeMouseEvent (*button, leftButton));
     EXPECT_TRUE (button->getToggleState());
     EXPECT_EQ (button->getTooltip(), "on");
 
@@ -192,23 +203,23 @@ TEST_F (TwoValueFixture, TwoValueLayoutPutsTheValueLabelsUnderTheSliderOverlappi
 
     // 220 × 60: slider 30 high; labels int(30 * 0.73) = 21 high from 30 - int(21 * 0.22) = 26.
     EXPECT_EQ (slider.getBounds(), juce::Rectangle<int> (0, 0, 220, 30));
-    EXPECT_EQ (control.getValueLabel (0)->getBounds(), juce::Rectangle<int> (0, 26, 110, 21));
-    EXPECT_EQ (control.getValueLabel (1)->getBounds(), juce::Rectangle<int> (110, 26, 110, 21));
-    EXPECT_EQ (control.getValueLabel (0)->getJustificationType(), juce::Justification::topLeft);
-    EXPECT_EQ (control.getValueLabel (1)->getJustificationType(), juce::Justification::topRight);
+    EXPECT_EQ (valueLabel (0).getBounds(), juce::Rectangle<int> (0, 26, 110, 21));
+    EXPECT_EQ (valueLabel (1).getBounds(), juce::Rectangle<int> (110, 26, 110, 21));
+    EXPECT_EQ (valueLabel (0).getJustificationType(), juce::Justification::topLeft);
+    EXPECT_EQ (valueLabel (1).getJustificationType(), juce::Justification::topRight);
 
     // Nothing in the framework shows them; a new look-and-feel keeps what they showed.
-    EXPECT_FALSE (control.getValueLabel (0)->isVisible());
-    control.getValueLabel (1)->setVisible (true);
-    control.getValueLabel (1)->setTooltip ("upper");
-    control.getValueLabel (1)->setText ("shown", juce::dontSendNotification);
+    EXPECT_FALSE (valueLabel (0).isVisible());
+    valueLabel (1).setVisible (true);
+    valueLabel (1).setTooltip ("upper");
+    valueLabel (1).setText ("shown", juce::dontSendNotification);
 
     juce::LookAndFeel_V4 other;
     control.setLookAndFeel (&other);
-    EXPECT_FALSE (control.getValueLabel (0)->isVisible());
-    EXPECT_TRUE (control.getValueLabel (1)->isVisible());
-    EXPECT_EQ (control.getValueLabel (1)->getTooltip(), "upper");
-    EXPECT_EQ (control.getValueLabel (1)->getText(), "shown");
+    EXPECT_FALSE (valueLabel (0).isVisible());
+    EXPECT_TRUE (valueLabel (1).isVisible());
+    EXPECT_EQ (valueLabel (1).getTooltip(), "upper");
+    EXPECT_EQ (valueLabel (1).getText(), "shown");
     control.setLookAndFeel (nullptr);
 }
 
@@ -256,6 +267,8 @@ TEST_F (TwoValueFixture, DraggingAThumbIsOneGestureOnItsParameterAndHostPressesC
         slider.mouseUp (eventAt (slider, upperThumb, target, mods));
     }
 
+    // A drag reports its values asynchronously.
+    pumpMessages (50);
     EXPECT_EQ (high.gestureStarts, 0);
     EXPECT_EQ (high.values, 0);
     EXPECT_FLOAT_EQ (get ("high"), 80.0f);
@@ -264,7 +277,7 @@ TEST_F (TwoValueFixture, DraggingAThumbIsOneGestureOnItsParameterAndHostPressesC
     slider.mouseDrag (eventAt (slider, upperThumb, target, leftButton));
     slider.mouseUp (eventAt (slider, upperThumb, target, Mods()));
 
-    EXPECT_NEAR (get ("high"), 60.0f, 1.0f);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return std::abs (get ("high") - 60.0f) <= 1.0f; }, 1000)) << get ("high");
     EXPECT_FLOAT_EQ (get ("low"), 20.0f);
     EXPECT_EQ (high.gestureStarts, 1);
     EXPECT_EQ (high.gestureEnds, 1);
@@ -274,8 +287,12 @@ TEST_F (TwoValueFixture, DraggingAThumbIsOneGestureOnItsParameterAndHostPressesC
 
 TEST_F (TwoValueFixture, NearestThumbPicksTheUpperOneOnATie)
 {
-    const auto lower = positionOf (20.0);
-    const auto upper = positionOf (80.0);
+    // Values whose pixel positions are whole numbers, so that the middle is exactly between.
+    slider.setMinAndMaxValues (25.0, 75.0, juce::dontSendNotification);
+    const auto lower = positionOf (25.0);
+    const auto upper = positionOf (75.0);
+    ASSERT_EQ (lower, std::round (lower));
+    ASSERT_EQ (upper, std::round (upper));
     const auto middle = (lower + upper) / 2.0f;
 
     struct Case
@@ -305,6 +322,8 @@ TEST_F (TwoValueFixture, NearestThumbPicksTheUpperOneOnATie)
 
     // A vertical slider measures along y; other styles have no thumbs to choose.
     slider.setSliderStyle (juce::Slider::TwoValueVertical);
+    slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    slider.setBounds (0, 0, 30, 220);
     slider.setMinAndMaxValues (20.0, 80.0, juce::dontSendNotification);
     EXPECT_EQ (slider.getNearestThumb ({ 0.0f, positionOf (20.0) }), 1);
     EXPECT_EQ (slider.getNearestThumb ({ 0.0f, positionOf (80.0) }), 2);
@@ -347,7 +366,7 @@ TEST_F (TwoValueFixture, HoveringAThumbShowsItsTooltip)
 
 TEST_F (TwoValueFixture, TypingIntoAValueLabelMovesItsThumbAndParameter)
 {
-    auto& lowerLabel = *control.getValueLabel (0);
+    auto& lowerLabel = valueLabel (0);
     lowerLabel.setText ("42", juce::sendNotificationSync);
 
     // The thumb moves with an asynchronous notification, and the parameter with it.
@@ -355,13 +374,13 @@ TEST_F (TwoValueFixture, TypingIntoAValueLabelMovesItsThumbAndParameter)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return get ("low") == 42.0f; }, 1000));
 
     // A typed value never nudges the other thumb: it stops at it.
-    control.getValueLabel (1)->setText ("10", juce::sendNotificationSync);
+    valueLabel (1).setText ("10", juce::sendNotificationSync);
     EXPECT_DOUBLE_EQ (slider.getMaxValue(), 42.0);
     EXPECT_DOUBLE_EQ (slider.getMinValue(), 42.0);
 
     // A parameter change shows in its label.
     set ("high", 64.0f);
-    EXPECT_EQ (control.getValueLabel (1)->getText(), slider.getTextFromValue (64.0));
+    EXPECT_EQ (valueLabel (1).getText(), slider.getTextFromValue (64.0));
 }
 
 //==============================================================================
@@ -404,12 +423,16 @@ TEST_F (TwoValueFixture, AutomationFromAnotherThreadReachesBothThumbsOnTheMessag
 
     audio.join();
 
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return slider.getMinValue() == (double) lastLow && slider.getMaxValue() == (double) lastHigh; },
-                                    1000))
+    // The values pass through the parameters' 0..1 form in single precision on their way.
+    const auto near = [] (double actual, int expected) { return std::abs (actual - (double) expected) < 1.0e-4; };
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return near (slider.getMinValue(), lastLow) && near (slider.getMaxValue(), lastHigh); }, 1000))
         << slider.getMinValue() << " " << slider.getMaxValue();
 
-    EXPECT_EQ (control.getValueLabel (0)->getText(), slider.getTextFromValue ((double) lastLow));
-    EXPECT_EQ (control.getValueLabel (1)->getText(), slider.getTextFromValue ((double) lastHigh));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return valueLabel (0).getText() == slider.getTextFromValue (slider.getMinValue())
+                                               && valueLabel (1).getText() == slider.getTextFromValue (slider.getMaxValue()); },
+                                    1000))
+        << valueLabel (0).getText() << " " << valueLabel (1).getText();
 }
 
 TEST_F (ControlsFixture, OtherThreadsOnlyLeaveValuesThatTheMessageThreadPicksUp)

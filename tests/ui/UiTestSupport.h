@@ -1,5 +1,7 @@
 #pragma once
 
+#include <pavo/ui/PluginLookAndFeel.h>
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace mk::test
@@ -13,6 +15,17 @@ struct SizedEditor : public juce::AudioProcessorEditor
     {
         setSize (width, height);
     }
+};
+
+/** Holds the analyser's look-and-feel as JUCE's default, which holds the colours of its panels. */
+struct ScopedProductLookAndFeel
+{
+    ScopedProductLookAndFeel() { juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel); }
+    ~ScopedProductLookAndFeel() { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
+
+    pavo::PluginLookAndFeel lookAndFeel;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedProductLookAndFeel)
 };
 
 } // namespace mk::test
