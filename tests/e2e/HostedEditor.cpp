@@ -114,7 +114,7 @@ juce::Point<int> HostedEditorWindow::toScreen (juce::Point<int> editorPosition) 
     return desktop::getClientOrigin (*window) + window->getLocalPoint (editor.get(), editorPosition);
 }
 
-void HostedEditorWindow::clickAt (juce::Point<int> editorPosition, int button) const
+void HostedEditorWindow::clickAt (juce::Point<int> editorPosition, int button, int holdMs) const
 {
     // The plug-in shows some buttons only once it has seen the pointer arrive, on its own time.
     window->toFront (false);
@@ -122,10 +122,11 @@ void HostedEditorWindow::clickAt (juce::Point<int> editorPosition, int button) c
     pumpMessages (150);
     desktop::movePointer (toScreen (editorPosition));
     pumpMessages (150);
-    // A press and release with no time between them may fall between two looks of a menu at
-    // the buttons.
     desktop::setButton (button, true);
-    pumpMessages (100);
+
+    if (holdMs > 0)
+        pumpMessages (holdMs);
+
     desktop::setButton (button, false);
     pumpMessages (150);
 }

@@ -59,8 +59,13 @@ public:
     /** A point of the plug-in's window on the screen. */
     juce::Point<int> toScreen (juce::Point<int> editorPosition) const;
 
-    /** The real pointer moves there and the button goes down and up. */
-    void clickAt (juce::Point<int> editorPosition, int button = 1) const;
+    /** The real pointer moves there and the button goes down and up, held down for a while by
+        default: a menu looks at the buttons only now and then, when its thread gets to
+        it, and misses a click that falls between two looks. A menu opened by the press takes a
+        release that comes later than a quarter of a second as a choice, so a press that opens
+        one is better let go at once (a hold of 0).
+    */
+    void clickAt (juce::Point<int> editorPosition, int button = 1, int holdMs = 800) const;
 
 private:
     void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;

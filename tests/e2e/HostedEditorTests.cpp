@@ -380,16 +380,20 @@ TEST_F (HostedEditor, ExportsTheFrozenSpectrogramFromTheContextMenu)
     const auto itemCentre = [&] (int index) { return menuAt + juce::Point<int> (40, 3 + itemHeight * index + itemHeight / 2); };
 
     // As a hand would under a busy machine: open the menu, choose, and when nothing came of it,
-    // click the menu away and try again.
-    const auto choose = [&] (int index, const std::function<bool()>& happened)
+    // click the menu away and try again. A release of the right button that the menu sees late
+    // counts as choosing its first item: "Freeze" or "Unfreeze".
+    auto* freeze = findParameter (*instance, "Freeze");
+    const auto choose = [&] (int index, const std::function<bool()>& happened, const std::function<void()>& beforeEachTry)
     {
-        for (int attempt = 0; attempt < 3; ++attempt)
+        for (int attempt = 0; attempt < 4; ++attempt)
         {
-            e.clickAt (menuAt, 3);
+            beforeEachTry();
+            e.clickAt (menuAt, 3, 100);
             pumpMessages (300);
+            (void) saveScreenshot (e.capture(), "hosted-menu-" + juce::String (index) + "-" + juce::String (attempt) + ".png");
             e.clickAt (itemCentre (index));
 
-            if (pumpMessagesUntil (happened, 2000))
+            if (pumpMessagesUntil (happened, 3000))
                 return true;
 
             e.clickAt (menuAt + juce::Point<int> (400, 300));
@@ -398,9 +402,10 @@ TEST_F (HostedEditor, ExportsTheFrozenSpectrogramFromTheContextMenu)
         return false;
     };
 
-    ASSERT_TRUE (choose (0, [this] { return findParameter (*instance, "Freeze")->getValue() >= 0.5f; }));
-    ASSERT_TRUE (choose (1, [&] { return dialog.waitForArguments (0).contains ("--save"); }));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return target.existsAsFile(); }, 5000));
+    ASSERT_TRUE (choose (0, [&] { return freeze->getValue() >= 0.5f; }, [&] { freeze->setValueNotifyingHost (0.0f); }));
+    const auto exportedFromMenu = choose (1, [&] { return target.existsAsFile(); }, [&] { freeze->setValueNotifyingHost (1.0f); });
+    EXPECT_TRUE (dialog.waitForArguments (100).contains ("--save")) << dialog.waitForArguments (0).joinIntoString (" ");
+    ASSERT_TRUE (exportedFromMenu);
 
     const auto exported = juce::ImageFileFormat::loadFrom (target);
     ASSERT_TRUE (exported.isValid());
