@@ -13,9 +13,10 @@ endfunction()
 # One test executable per area. LABELS go to every test it holds. A sanitizer build
 # (PAVO_SANITIZE=address or thread) builds and runs only the executables labelled with the name of
 # its sanitizer. Tests of executables that name the same RESOURCE_LOCK never run at the same time
-# (for example tests that move the display's one pointer).
+# (for example tests that move the display's one pointer). Tests of a RUN_SERIAL executable run
+# while no other test runs (for example tests whose pop-up menus close when another window appears).
 function (pavo_add_test_executable name)
-    cmake_parse_arguments (ARG "" "RESOURCE_LOCK" "SOURCES;LABELS;DEPENDS;DEFINITIONS" ${ARGN})
+    cmake_parse_arguments (ARG "RUN_SERIAL" "RESOURCE_LOCK" "SOURCES;LABELS;DEPENDS;DEFINITIONS" ${ARGN})
 
     if (PAVO_SANITIZE AND NOT PAVO_SANITIZE IN_LIST ARG_LABELS)
         return()
@@ -38,6 +39,10 @@ function (pavo_add_test_executable name)
 
     if (ARG_RESOURCE_LOCK)
         set (lock RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+    endif()
+
+    if (ARG_RUN_SERIAL)
+        list (APPEND lock RUN_SERIAL TRUE)
     endif()
 
     gtest_discover_tests (${name}

@@ -220,22 +220,6 @@ juce::String AudioPluginAudioProcessor::getAboutText() const
     return "v" + getVersionString (false) + " - " + juce::AudioProcessor::getWrapperTypeDescription (wrapperType);
 }
 
-namespace
-{
-// Until the analyser's own editor exists, an empty window with the standard view's limits and
-// proportions.
-struct InterimEditor : public sharedKit::PluginEditor
-{
-    using sharedKit::PluginEditor::PluginEditor;
-
-    SizeLimits getSizeLimits() const override { return { 100, 100, 10000, 10000 }; }
-    double getFixedAspectRatio() const override { return 1.818; }
-};
-} // namespace
-
-sharedKit::PluginEditor* AudioPluginAudioProcessor::createPluginEditor()
-{
-    return new InterimEditor (*this);
-}
+// createPluginEditor is defined with the editor (pavo/ui), which the engine does not include.
 
 } // namespace mk::pavo

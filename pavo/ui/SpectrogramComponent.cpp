@@ -211,6 +211,10 @@ void SpectrogramComponent::updateTiming()
         fftProcessor.setHop (hop);
 
     imageBuilder.setFramesPerColumn (timing.framesPerColumn);
+
+    // Until there is a hop the image has no size: a view laid out before its first timing (in a
+    // host whose message thread JUCE delivers parameter updates to later) gets it now.
+    updateImageSize();
 }
 
 void SpectrogramComponent::updateImageSize()

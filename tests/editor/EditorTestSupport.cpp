@@ -140,6 +140,10 @@ juce::Image renderComponent (juce::Component& component)
 
 bool saveScreenshot (const juce::Image& image, const juce::String& fileName)
 {
+    // PNG writing gives up on an empty image by ending the process.
+    if (image.isNull())
+        return false;
+
     const auto file = getArtefactsFolder().getChildFile (fileName);
     file.deleteFile();
 
@@ -176,6 +180,43 @@ std::optional<juce::StringArray> FakeBrowserOpener::waitForOpening (int timeoutM
     record.readLines (lines);
     lines.removeEmptyStrings();
     return lines;
+}
+
+//==============================================================================
+FakeSaveDialog::FakeSaveDialog()
+{
+    const auto script = folder.getChildFile ("zenity");
+    const auto dir = folder.get().getFullPathName();
+
+    script.replaceWithText ("#!/bin/sh\n"
+                            "pwd > '" + dir + "/cwd.txt'\n"
+                            "printf '%s\\n' \"$@\" > '" + dir + "/args.partial' && mv '" + dir + "/args.partial' '" + dir + "/args.txt'\n"
+                            "if [ -f '" + dir + "/answer.txt' ]; then cat '" + dir + "/answer.txt'; exit 0; fi\n"
+                            "exit 1\n",
+                            false, false, "\n");
+    script.setExecutePermission (true);
+    path.emplace ("PATH", dir + ":" + juce::SystemStats::getEnvironmentVariable ("PATH", "/usr/bin:/bin"));
+}
+
+void FakeSaveDialog::answer (const juce::File& file)
+{
+    folder.getChildFile ("answer.txt").replaceWithText (file.getFullPathName());
+}
+
+juce::StringArray FakeSaveDialog::waitForArguments (int timeoutMs)
+{
+    juce::StringArray lines;
+
+    if (pumpMessagesUntil ([this] { return folder.getChildFile ("args.txt").existsAsFile(); }, timeoutMs))
+        folder.getChildFile ("args.txt").readLines (lines);
+
+    lines.removeEmptyStrings();
+    return lines;
+}
+
+juce::String FakeSaveDialog::getWorkingFolder() const
+{
+    return folder.getChildFile ("cwd.txt").loadFileAsString().trim();
 }
 
 } // namespace mk::test

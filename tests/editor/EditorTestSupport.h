@@ -104,4 +104,28 @@ private:
     JUCE_DECLARE_NON_COPYABLE (FakeBrowserOpener)
 };
 
+/** Stands in for the desktop's save dialog while it lives: a "zenity" found first on the PATH, as
+    JUCE's native file chooser looks for it (a hosted plug-in's too: the environment is the
+    process's). It records how it was started and answers with the file of the last `answer`
+    call, or as a cancelled dialog.
+*/
+class FakeSaveDialog
+{
+public:
+    FakeSaveDialog();
+
+    void answer (const juce::File& file);
+
+    /** The dialog's arguments, once it has run. */
+    juce::StringArray waitForArguments (int timeoutMs = 5000);
+
+    juce::String getWorkingFolder() const;
+
+private:
+    TemporaryFolder folder;
+    std::optional<ScopedEnvironmentVariable> path;
+
+    JUCE_DECLARE_NON_COPYABLE (FakeSaveDialog)
+};
+
 } // namespace mk::test

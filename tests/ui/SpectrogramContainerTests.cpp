@@ -24,51 +24,6 @@ namespace
 constexpr double sampleRate = 48000.0;
 const juce::Rectangle<int> windowArea { 700, 60, 1000, 500 };
 
-/** Stands in for the desktop's save dialog while it lives: a "zenity" found first on the PATH, as
-    JUCE's native file chooser looks for it. It records how it was started and answers with the
-    file of the last `answer` call, or as a cancelled dialog.
-*/
-class FakeSaveDialog
-{
-public:
-    FakeSaveDialog()
-    {
-        const auto script = folder.getChildFile ("zenity");
-        const auto dir = folder.get().getFullPathName();
-
-        script.replaceWithText ("#!/bin/sh\n"
-                                "pwd > '" + dir + "/cwd.txt'\n"
-                                "printf '%s\\n' \"$@\" > '" + dir + "/args.partial' && mv '" + dir + "/args.partial' '" + dir + "/args.txt'\n"
-                                "if [ -f '" + dir + "/answer.txt' ]; then cat '" + dir + "/answer.txt'; exit 0; fi\n"
-                                "exit 1\n",
-                                false, false, "\n");
-        script.setExecutePermission (true);
-        path.emplace ("PATH", dir + ":" + juce::SystemStats::getEnvironmentVariable ("PATH", "/usr/bin:/bin"));
-    }
-
-    void answer (const juce::File& file) { folder.getChildFile ("answer.txt").replaceWithText (file.getFullPathName()); }
-
-    /** The dialog's arguments, once it has run. */
-    juce::StringArray waitForArguments (int timeoutMs = 5000)
-    {
-        juce::StringArray lines;
-
-        if (pumpMessagesUntil ([this] { return folder.getChildFile ("args.txt").existsAsFile(); }, timeoutMs))
-            folder.getChildFile ("args.txt").readLines (lines);
-
-        lines.removeEmptyStrings();
-        return lines;
-    }
-
-    juce::String getWorkingFolder() const { return folder.getChildFile ("cwd.txt").loadFileAsString().trim(); }
-
-private:
-    TemporaryFolder folder;
-    std::optional<ScopedEnvironmentVariable> path;
-
-    JUCE_DECLARE_NON_COPYABLE (FakeSaveDialog)
-};
-
 /** The product processor at 48 kHz and a container on it, drawn with the product look-and-feel. */
 struct ContainerFixture : public ::testing::Test
 {
