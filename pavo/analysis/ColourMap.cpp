@@ -15,6 +15,12 @@ int getStoredIndex (int index) noexcept
 }
 } // namespace
 
+int getColourMapIndexForChoice (float choiceValue)
+{
+    const auto index = juce::roundToInt (choiceValue + 1.0f) - 1;
+    return juce::isPositiveAndBelow (index, colourMapTables::numMaps) ? index : 0;
+}
+
 juce::StringArray getColourMapNames()
 {
     juce::StringArray names;

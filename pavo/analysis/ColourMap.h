@@ -8,6 +8,9 @@ namespace mk::pavo
 /** The 46 colour-map names in index order: the "colourMap" choices and the chooser's entries. */
 juce::StringArray getColourMapNames();
 
+/** The map a "colourMap" choice value selects: the choices past the 46 maps select map 0 ("gray"). */
+int getColourMapIndexForChoice (float choiceValue);
+
 /** A copy of the map's stored table (gradient stops or a full table); an index outside 0..45
     gives "magma".
 */

@@ -11,8 +11,6 @@ namespace mk::pavo
 
 namespace
 {
-constexpr int numColourMaps = 46;
-
 const juce::Colour standardViewCornerColour = juce::Colour::fromRGBA (128, 128, 128, 128);
 const juce::Colour cleanViewCornerColour = juce::Colours::white.withAlpha ((juce::uint8) 0);
 } // namespace
@@ -61,8 +59,7 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor (AudioPluginAud
 
     colourMapAttachment = processor.createParameterAttachment (ParameterIDs::colourMap.getParamID(), [this] (float value)
     {
-        const auto oneBased = juce::roundToInt (value + 1.0f);
-        selectedColourMap = (oneBased >= 1 && oneBased <= numColourMaps) ? oneBased - 1 : 0;
+        selectedColourMap = getColourMapIndexForChoice (value);
         updateColourMap();
     });
 

@@ -250,8 +250,7 @@ void SettingsComponent::timerCallback()
 
 void SettingsComponent::colourMapChanged (float value)
 {
-    const auto index = juce::roundToInt (value + 1.0f) - 1;
-    currentMapIndex = juce::isPositiveAndBelow (index, getColourMapNames().size()) ? index : 0;
+    currentMapIndex = getColourMapIndexForChoice (value);
     colourPreview.setMapIndex (currentMapIndex);
 }
 
