@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <unistd.h>
 
 namespace mk::test
 {
@@ -28,8 +29,10 @@ int main (int argc, char** argv)
     ::testing::InitGoogleTest (&argc, argv);
 
     // Settings, user presets and shared presets of every test process live in a folder of its own.
+    // The process ID is in its name: processes started together would otherwise find the same
+    // free name, share the folder, and the first to end would delete it under the others.
     mk::test::testRoot = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                             .getNonexistentChildFile ("pavo-tests", {}, false);
+                             .getNonexistentChildFile ("pavo-tests-" + juce::String ((int) ::getpid()), {}, false);
     mk::test::testRoot.createDirectory();
 
     const auto configHome = mk::test::testRoot.getChildFile ("config");
