@@ -10,13 +10,15 @@ function (pavo_use_shared_code target)
     target_link_libraries (${target} PRIVATE Pavo)
 endfunction()
 
-# One test executable per area. LABELS go to every test it holds. A sanitizer build
-# (PAVO_SANITIZE=address or thread) builds and runs only the executables labelled with the name of
-# its sanitizer. Tests of executables that name the same RESOURCE_LOCK never run at the same time
-# (for example tests that move the display's one pointer). Tests of a RUN_SERIAL executable run
-# while no other test runs (for example tests whose pop-up menus close when another window appears).
+# One test executable per area. The first of LABELS names the area, which ctest reports for every
+# test it holds; a sanitizer build (PAVO_SANITIZE=address or thread) builds and runs only the
+# executables labelled with the name of its sanitizer. Tests of executables that name the same
+# RESOURCE_LOCK never run at the same time (for example tests that move the display's one
+# pointer). Tests of a RUN_SERIAL executable, and those of its tests that the GoogleTest filter
+# SERIAL_TESTS names, run while no other test runs: a pop-up menu closes itself as soon as another
+# test's new window takes the display's focus.
 function (pavo_add_test_executable name)
-    cmake_parse_arguments (ARG "RUN_SERIAL" "RESOURCE_LOCK" "SOURCES;LABELS;DEPENDS;DEFINITIONS" ${ARGN})
+    cmake_parse_arguments (ARG "RUN_SERIAL" "RESOURCE_LOCK;SERIAL_TESTS" "SOURCES;LABELS;DEPENDS;DEFINITIONS" ${ARGN})
 
     if (PAVO_SANITIZE AND NOT PAVO_SANITIZE IN_LIST ARG_LABELS)
         return()
@@ -45,8 +47,24 @@ function (pavo_add_test_executable name)
         list (APPEND lock RUN_SERIAL TRUE)
     endif()
 
+    # The discovered tests' properties travel as one flat list of names and values, where a list
+    # value would come apart: ctest gets the area label alone.
+    list (GET ARG_LABELS 0 area)
+    set (filter)
+
+    if (ARG_SERIAL_TESTS)
+        set (filter TEST_FILTER "-${ARG_SERIAL_TESTS}")
+
+        gtest_discover_tests (${name}
+            DISCOVERY_MODE PRE_TEST
+            DISCOVERY_TIMEOUT 60
+            TEST_FILTER "${ARG_SERIAL_TESTS}"
+            PROPERTIES LABELS ${area} TIMEOUT 600 ${lock} RUN_SERIAL TRUE)
+    endif()
+
     gtest_discover_tests (${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 600 ${lock})
+        ${filter}
+        PROPERTIES LABELS ${area} TIMEOUT 600 ${lock})
 endfunction()

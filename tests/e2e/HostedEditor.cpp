@@ -114,10 +114,12 @@ juce::Point<int> HostedEditorWindow::toScreen (juce::Point<int> editorPosition) 
     return desktop::getClientOrigin (*window) + window->getLocalPoint (editor.get(), editorPosition);
 }
 
-void HostedEditorWindow::clickAt (juce::Point<int> editorPosition, int button, int holdMs) const
+void HostedEditorWindow::clickAt (juce::Point<int> editorPosition, int button, int holdMs, bool raiseFirst) const
 {
+    if (raiseFirst)
+        window->toFront (false);
+
     // The plug-in shows some buttons only once it has seen the pointer arrive, on its own time.
-    window->toFront (false);
     desktop::movePointer (toScreen (editorPosition) + juce::Point<int> (1, 1));
     pumpMessages (150);
     desktop::movePointer (toScreen (editorPosition));

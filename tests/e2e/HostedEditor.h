@@ -63,9 +63,11 @@ public:
         default: a menu looks at the buttons only now and then, when its thread gets to
         it, and misses a click that falls between two looks. A menu opened by the press takes a
         release that comes later than a quarter of a second as a choice, so a press that opens
-        one is better let go at once (a hold of 0).
+        one is better let go at once (a hold of 0). The window comes to the front first, unless
+        the click goes to a menu that is open: raising the window moves the keyboard focus away
+        from the plug-in, and a plug-in that no longer has the focus closes its menus.
     */
-    void clickAt (juce::Point<int> editorPosition, int button = 1, int holdMs = 800) const;
+    void clickAt (juce::Point<int> editorPosition, int button = 1, int holdMs = 800, bool raiseFirst = true) const;
 
 private:
     void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;

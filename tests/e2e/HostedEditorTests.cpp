@@ -391,7 +391,7 @@ TEST_F (HostedEditor, ExportsTheFrozenSpectrogramFromTheContextMenu)
             e.clickAt (menuAt, 3, 100);
             pumpMessages (300);
             (void) saveScreenshot (e.capture(), "hosted-menu-" + juce::String (index) + "-" + juce::String (attempt) + ".png");
-            e.clickAt (itemCentre (index));
+            e.clickAt (itemCentre (index), 1, 800, false);
 
             if (pumpMessagesUntil (happened, 3000))
                 return true;
