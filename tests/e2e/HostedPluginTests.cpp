@@ -184,15 +184,29 @@ TEST_F (HostedInstancePair, StateMovesBetweenInstancesAndDamagedStateIsIgnored)
     SCOPED_TRACE ("seed " + std::to_string (seed));
     juce::Random random (seed);
 
+    // The damage goes into the plug-in's own state, inside the hosting layer's envelope, which
+    // reaches the plug-in as a host hands it over. (JUCE's hosting layer reads its envelope past
+    // the end when that is damaged; no host would hand the plug-in such an envelope.)
+    const auto envelope = juce::AudioProcessor::getXmlFromBinary (state.getData(), static_cast<int> (state.getSize()));
+    ASSERT_NE (envelope, nullptr);
+    auto* componentState = envelope->getChildByName ("IComponent");
+    ASSERT_NE (componentState, nullptr);
+    juce::MemoryBlock pluginState;
+    ASSERT_TRUE (pluginState.fromBase64Encoding (componentState->getAllSubText()));
+
     for (int i = 0; i < 50; ++i)
     {
-        juce::MemoryBlock damaged (state);
-        damaged.setSize (static_cast<size_t> (random.nextInt (static_cast<int> (state.getSize()) + 1)));
+        juce::MemoryBlock damaged (pluginState);
+        damaged.setSize (static_cast<size_t> (random.nextInt (static_cast<int> (pluginState.getSize()) + 1)));
 
         for (int j = 0; j < 4 && damaged.getSize() > 0; ++j)
             damaged[static_cast<size_t> (random.nextInt (static_cast<int> (damaged.getSize())))] = static_cast<char> (random.nextInt (256));
 
-        target->setStateInformation (damaged.getData(), static_cast<int> (damaged.getSize()));
+        componentState->deleteAllChildElements();
+        componentState->addTextElement (damaged.toBase64Encoding());
+        juce::MemoryBlock wrapped;
+        juce::AudioProcessor::copyXmlToBinary (*envelope, wrapped);
+        target->setStateInformation (wrapped.getData(), static_cast<int> (wrapped.getSize()));
     }
 
     juce::AudioBuffer<float> buffer (2, 512);
