@@ -50,21 +50,14 @@ function (pavo_add_test_executable name)
     # The discovered tests' properties travel as one flat list of names and values, where a list
     # value would come apart: ctest gets the area label alone.
     list (GET ARG_LABELS 0 area)
+    set (discovery DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+    set (properties LABELS ${area} TIMEOUT 600 ${lock})
     set (filter)
 
     if (ARG_SERIAL_TESTS)
+        gtest_discover_tests (${name} ${discovery} TEST_FILTER "${ARG_SERIAL_TESTS}" PROPERTIES ${properties} RUN_SERIAL TRUE)
         set (filter TEST_FILTER "-${ARG_SERIAL_TESTS}")
-
-        gtest_discover_tests (${name}
-            DISCOVERY_MODE PRE_TEST
-            DISCOVERY_TIMEOUT 60
-            TEST_FILTER "${ARG_SERIAL_TESTS}"
-            PROPERTIES LABELS ${area} TIMEOUT 600 ${lock} RUN_SERIAL TRUE)
     endif()
 
-    gtest_discover_tests (${name}
-        DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 60
-        ${filter}
-        PROPERTIES LABELS ${area} TIMEOUT 600 ${lock})
+    gtest_discover_tests (${name} ${discovery} ${filter} PROPERTIES ${properties})
 endfunction()
