@@ -4,9 +4,9 @@
 option (PAVO_COMPACT_DEBUG_INFO "Compressed line-table debug information only" OFF)
 
 if (PAVO_COMPACT_DEBUG_INFO)
-    # JUCE's recommended flags add "-g" for Debug after the build type's own flags; ours must come
-    # after that, and the last -g level given is the one that holds.
+    # JUCE's recommended flags, which all our code links, add "-g" for Debug after the build
+    # type's own flags, and the last -g level given is the one that holds: ours follow theirs.
+    # (Given once more through add_compile_options, CMake would keep only that earlier copy.)
     target_compile_options (juce_recommended_config_flags INTERFACE -g1 -gz)
-    add_compile_options (-g1 -gz)
     add_link_options (-gz)
 endif()
