@@ -12,9 +12,13 @@ jobs=$(nproc)
 # The main build, then two sanitizer builds that run the tests labelled "address" (with undefined
 # behaviour checks and JUCE's debug checks and leak detector) and "thread". All three keep only
 # compressed line tables as debug information, which keeps them to a few gigabytes of disk.
-pavo_build build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAVO_COMPACT_DEBUG_INFO=ON -DPAVO_WARNINGS_AS_ERRORS=ON
-pavo_build build/asan -DCMAKE_BUILD_TYPE=Debug -DPAVO_COMPACT_DEBUG_INFO=ON -DPAVO_SANITIZE=address -DPAVO_BUILD_BENCHMARKS=OFF
-pavo_build build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAVO_COMPACT_DEBUG_INFO=ON -DPAVO_SANITIZE=thread -DPAVO_BUILD_BENCHMARKS=OFF
+test_build() {
+    pavo_build "$@" -DPAVO_COMPACT_DEBUG_INFO=ON
+}
+
+test_build build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAVO_WARNINGS_AS_ERRORS=ON
+test_build build/asan -DCMAKE_BUILD_TYPE=Debug -DPAVO_SANITIZE=address -DPAVO_BUILD_BENCHMARKS=OFF
+test_build build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPAVO_SANITIZE=thread -DPAVO_BUILD_BENCHMARKS=OFF
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
