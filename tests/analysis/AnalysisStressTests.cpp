@@ -1,6 +1,7 @@
 // The threads of the analyser running together: run under ThreadSanitizer, these must report
 // nothing. Each test runs for about a second.
 #include "AnalysisTestHelpers.h"
+#include "../support/TestEnvironment.h"
 
 #include <pavo/analysis/SpectrogramImageBuilder.h>
 
@@ -34,8 +35,7 @@ TEST (AnalysisStress, FifoIndexUnderDiscardsAndFlushes)
     std::vector<std::atomic<std::uint64_t>> values (numSlots);
     std::atomic<bool> done { false };
     std::atomic<int> violations { 0 };
-    const juce::int64 seed = juce::Time::currentTimeMillis();
-    std::cout << "seed " << seed << std::endl;
+    const auto seed = getRandomSeed();
 
     std::thread producer ([&]
     {
@@ -119,8 +119,7 @@ TEST (AnalysisStress, AllThreadsOfThePipeline)
 
     std::atomic<bool> done { false };
     std::atomic<int> imagesSeen { 0 };
-    const juce::int64 seed = juce::Time::currentTimeMillis();
-    std::cout << "seed " << seed << std::endl;
+    const auto seed = getRandomSeed();
 
     std::thread audio ([&]
     {

@@ -1,3 +1,5 @@
+#include "../support/TestEnvironment.h"
+
 #include <pavo/analysis/ColourStepTable.h>
 
 #include <gtest/gtest.h>
@@ -75,8 +77,7 @@ std::vector<float> boundaryMagnitudes (float floorDb, float ceilingDb)
 // ordinary, inverted, equal, narrow and random floor and ceiling levels.
 TEST (ColourStepTable, GivesTheLevelChainsStepForEveryMagnitude)
 {
-    const auto seed = juce::Time::currentTimeMillis();
-    std::cout << "colour step seed " << seed << std::endl;
+    const auto seed = getRandomSeed();
     juce::Random random (seed);
 
     std::vector<std::pair<float, float>> levels { { -120.0f, 0.0f }, { -60.0f, -120.0f }, { -90.0f, -90.0f },

@@ -106,8 +106,7 @@ TEST (FFTProcessor, FramesHoldTheSamplesTheHopSelects)
     };
 
     const Case cases[] = { { 1023, 256 }, { 255, 768 }, { 255, 3072 }, { 255, 255 }, { 2047, 2047 } };
-    const juce::int64 seed = juce::Time::currentTimeMillis();
-    std::cout << "noise seed " << seed << std::endl;
+    const auto seed = getRandomSeed();
 
     for (const auto& c : cases)
     {
@@ -287,8 +286,7 @@ TEST (FFTProcessor, ClassicFramesCarryNoOffsets)
 // above the floor, and its offsets exactly when it also reaches the reassignment threshold.
 TEST (FFTProcessor, FloorAndThresholdSelectWholeBins)
 {
-    const auto seed = juce::Time::currentTimeMillis();
-    std::cout << "noise seed " << seed << std::endl;
+    const auto seed = getRandomSeed();
 
     for (const auto enhanced : { false, true })
     {
@@ -382,8 +380,7 @@ TEST (FFTProcessor, FullSampleFifoKeepsTheNewestSamples)
     FFTProcessor processor;
     ASSERT_TRUE (configure (processor, windowLength, 0));
 
-    const juce::int64 seed = juce::Time::currentTimeMillis();
-    std::cout << "noise seed " << seed << std::endl;
+    const auto seed = getRandomSeed();
     const auto samples = makeNoise (blockSize * numBlocks, seed);
     pushInBlocks (processor, samples, blockSize);
 

@@ -255,8 +255,7 @@ TEST (RealtimeSafety, TheAudioCallbackNeitherAllocatesNorLocks)
     namespace IDs = pavo::ParameterIDs;
     constexpr int maximumBlockSize = 1024, numBlocks = 4000, hop = 128;
 
-    const auto seed = juce::Time::currentTimeMillis();
-    std::cout << "seed " << seed << std::endl;
+    const auto seed = getRandomSeed();
     SCOPED_TRACE ("seed " + std::to_string (seed));
     juce::Random random (seed);
 

@@ -1,4 +1,5 @@
 #include "AnalysisTestHelpers.h"
+#include "../support/TestEnvironment.h"
 
 #include <pavo/analysis/SpectrogramImageBuilder.h>
 
@@ -657,8 +658,7 @@ namespace mk::test
 // took images in between, and across mode switches and resizes.
 TEST (SpectrogramImageBuilder, PublishedImageIsAlwaysTheVisiblePartOfTheRing)
 {
-    const auto seed = juce::Time::currentTimeMillis();
-    std::cout << "publishing seed " << seed << std::endl;
+    const auto seed = getRandomSeed();
     juce::Random random (seed);
 
     ImagePipeline pipeline;

@@ -1,6 +1,7 @@
 // The image builder's columns against a renderer written straight from the formulas of the
 // frequency mapping, the level normalisation and the colouring: every pixel must be the same.
 #include "AnalysisTestHelpers.h"
+#include "../support/TestEnvironment.h"
 
 #include <pavo/analysis/SpectrogramImageBuilder.h>
 
@@ -202,8 +203,7 @@ std::vector<float> randomSignal (juce::Random& random, int numSamples, float gai
 
 TEST (SpectrogramReference, DrawnPixelsAreTheFormulasColours)
 {
-    const auto seed = juce::Time::currentTimeMillis();
-    std::cout << "reference seed " << seed << std::endl;
+    const auto seed = getRandomSeed();
     juce::Random random (seed);
 
     for (int i = 0; i < 24; ++i)

@@ -30,11 +30,6 @@ const juce::Point<int> windowPosition { 100, 100 };
 class EditorStress : public ::testing::Test
 {
 protected:
-    EditorStress()
-    {
-        std::cout << "seed " << seed << std::endl;
-    }
-
     /** Every automatable parameter but "freeze", which would stop the picture for good, to a
         random value, as a host's automation does from the message thread.
     */
@@ -51,7 +46,7 @@ protected:
         }
     }
 
-    const juce::int64 seed = juce::Time::currentTimeMillis();
+    const juce::int64 seed = getRandomSeed();
     juce::Random random { seed };
 };
 } // namespace

@@ -1,5 +1,7 @@
 #include "PluginHost.h"
 
+#include "../support/TestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -61,13 +63,12 @@ class HostedInstance : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::cout << "seed " << seed << std::endl;
         ASSERT_NE (instance, nullptr) << host.getLastError();
     }
 
     PluginHost host;
     std::unique_ptr<juce::AudioPluginInstance> instance { host.createInstance() };
-    const juce::int64 seed = juce::Time::currentTimeMillis();
+    const juce::int64 seed = getRandomSeed();
     juce::Random random { seed };
     juce::MidiBuffer midi;
 };
@@ -179,8 +180,7 @@ TEST_F (HostedInstancePair, StateMovesBetweenInstancesAndDamagedStateIsIgnored)
     target->getStateInformation (restored);
     EXPECT_EQ (restored, state);
 
-    const auto seed = juce::Time::currentTimeMillis();
-    std::cout << "seed " << seed << std::endl;
+    const auto seed = getRandomSeed();
     SCOPED_TRACE ("seed " + std::to_string (seed));
     juce::Random random (seed);
 

@@ -389,8 +389,7 @@ TEST_F (TwoValueFixture, TypingIntoAValueLabelMovesItsThumbAndParameter)
 // may race.
 TEST_F (TwoValueFixture, AutomationFromAnotherThreadReachesBothThumbsOnTheMessageThread)
 {
-    const auto seed = juce::Random::getSystemRandom().nextInt();
-    std::cout << "seed " << seed << std::endl;
+    const auto seed = getRandomSeed();
 
     std::atomic<bool> done { false };
     std::atomic<int> lastLow { 0 }, lastHigh { 0 };

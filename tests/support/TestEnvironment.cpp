@@ -1,6 +1,9 @@
 #include "TestEnvironment.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
+#include <iostream>
 
 namespace mk::test
 {
@@ -31,6 +34,17 @@ TemporaryFolder::TemporaryFolder()
 TemporaryFolder::~TemporaryFolder()
 {
     folder.deleteRecursively();
+}
+
+juce::int64 getRandomSeed()
+{
+    const auto fromEnvironment = juce::String::fromUTF8 (std::getenv ("PAVO_TEST_SEED"));
+    const auto seed = fromEnvironment.isNotEmpty() ? fromEnvironment.getLargeIntValue() : juce::Time::currentTimeMillis();
+
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::cout << (test != nullptr ? std::string (test->test_suite_name()) + "." + test->name() + ": " : std::string())
+              << "seed " << seed << " (PAVO_TEST_SEED=" << seed << " replays it)" << std::endl;
+    return seed;
 }
 
 juce::File getArtefactsFolder()

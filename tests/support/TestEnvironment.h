@@ -38,6 +38,12 @@ private:
     JUCE_DECLARE_NON_COPYABLE (TemporaryFolder)
 };
 
+/** The seed of a randomised test: PAVO_TEST_SEED when it is set (not empty), so that a failed
+    run can be replayed, otherwise the clock, so that every run tries new inputs. Printed with the test's
+    name either way.
+*/
+juce::int64 getRandomSeed();
+
 /** Runs the message loop of the calling (message) thread for the given time. */
 void pumpMessages (int milliseconds);
 
