@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 
 namespace mk::test
 {
@@ -30,6 +31,16 @@ juce::uint32 topColourOf (int mapIndex)
 juce::uint32 pixel (const juce::Image& image, int x, int y)
 {
     return image.getPixelAt (x, y).getARGB();
+}
+
+/** A colour at most a few percent darker than the other, as a pixel nearly covered by it over
+    black comes out.
+*/
+bool isShadeOf (juce::uint32 colour, juce::uint32 of)
+{
+    const juce::Colour a (colour), b (of);
+    const auto within = [] (juce::uint8 value, juce::uint8 full) { return value <= full && value + full / 32 + 1 >= full; };
+    return a.getAlpha() == b.getAlpha() && within (a.getRed(), b.getRed()) && within (a.getGreen(), b.getGreen()) && within (a.getBlue(), b.getBlue());
 }
 
 void expectColumnsOfColour (const juce::Image& image, std::initializer_list<int> columns, juce::uint32 colour, int y = 0)
@@ -86,6 +97,32 @@ struct ImagePipeline
             const auto batch = std::min (numColumns, FFTProcessor::frameFifoSize - 1);
             makeFrames (std::vector<float> (static_cast<size_t> (batch * analysis.getHop()), 0.0f));
             builder.processTick (static_cast<float> (batch));
+            numColumns -= batch;
+        }
+    }
+
+    /** Columns of a colour each, one per tick: silence drawn with the floor 100 dB above the
+        ceiling lies (floor + 140) / 100 up the range, which gives the column written at ring
+        column x the map's entry x + 1 (up to 254 columns).
+    */
+    void drawNumberedColumns (int numColumns)
+    {
+        builder.setColourMap (std::make_unique<ColourMap> (magmaMap)); // 256 different colours
+        builder.setFramesPerColumn (1);
+
+        while (numColumns > 0)
+        {
+            const auto batch = std::min (numColumns, FFTProcessor::frameFifoSize - 1);
+            makeFrames (std::vector<float> (static_cast<size_t> (batch * analysis.getHop()), 0.0f));
+
+            for (int i = 0; i < batch; ++i)
+            {
+                const auto floorDb = SpectrogramImageBuilder::levelFloorDb + 100.0f * static_cast<float> (builder.getWriteColumn() + 1) / 255.0f;
+                builder.setFloorDb (floorDb);
+                builder.setCeilingDb (floorDb - 100.0f);
+                builder.processTick (1.0f);
+            }
+
             numColumns -= batch;
         }
     }
@@ -597,6 +634,105 @@ TEST (SpectrogramImageBuilder, TheSameSizeKeepsTheRing)
     pipeline.drawMarkedColumns (3, grayMap);
     EXPECT_EQ (builder.getRingImage().getPixelData(), pixels);
     EXPECT_EQ (builder.getWriteColumn(), 6);
+}
+
+// Where the older columns land when the width changes. Each row: the mode, the visible widths
+// before and after, the write column before, and the draws: new ring columns [to, toEnd) show old
+// ring columns [from, fromEnd) spread evenly across them (each new column shows one of the old
+// columns under it). Every other new column is background, apart from the one drawn after the
+// resize. The height stays, so that the redraw samples the nearest old column.
+TEST (SpectrogramImageBuilder, ResizingRedrawsTheOlderColumnsWhereTheRulesPutThem)
+{
+    struct Draw
+    {
+        int to, toEnd, from, fromEnd;
+    };
+
+    struct Case
+    {
+        const char* name;
+        bool scroll;
+        int fromWidth, toWidth, writeColumn;
+        std::vector<Draw> draws;
+        int drawnAfter; // the ring column of the column drawn after the resize
+    };
+
+    const Case cases[] = {
+        { "Scroll doubled", true, 40, 80, 30, { { 0, 30, 15, 30 }, { 30, 145, 30, 80 }, { 145, 175, 0, 15 } }, 30 },
+        { "Scroll halved", true, 80, 40, 30, { { 0, 15, 130, 160 }, { 15, 30, 0, 30 }, { 30, 80, 30, 130 } }, 30 },
+        { "Scroll halved, write column beyond the new ring", true, 80, 40, 100, { { 0, 29, 102, 160 }, { 29, 79, 0, 100 }, { 79, 80, 100, 102 } }, 20 },
+        { "Scroll wider", true, 40, 70, 50, { { 0, 50, 0, 50 }, { 110, 140, 50, 80 } }, 50 },
+        { "Scroll narrower", true, 50, 30, 20, { { 0, 20, 0, 20 }, { 20, 60, 60, 100 } }, 20 },
+        { "Scroll narrower than the write column", true, 50, 20, 70, { { 0, 39, 0, 70 }, { 39, 40, 99, 100 } }, 30 },
+        { "Static doubled", false, 30, 60, 20, { { 0, 40, 0, 20 } }, 40 },
+        { "Static halved", false, 60, 30, 40, { { 0, 20, 0, 40 } }, 20 },
+        { "Static halved, odd write column", false, 60, 30, 51, { { 0, 25, 0, 50 } }, 25 },
+        { "Static wider", false, 40, 50, 30, { { 0, 30, 0, 30 } }, 30 },
+    };
+
+    constexpr auto height = 8;
+
+    for (const auto& c : cases)
+    {
+        ImagePipeline pipeline;
+        auto& builder = pipeline.builder;
+        pipeline.setModeAndSize (c.scroll, c.fromWidth, height);
+
+        // Scroll fills the whole ring, Static its first half; both end at the write column.
+        pipeline.drawNumberedColumns ((c.scroll ? 2 * c.fromWidth : c.fromWidth) + c.writeColumn);
+        ASSERT_EQ (builder.getWriteColumn(), c.writeColumn) << c.name;
+        const auto oldRing = builder.getRingImage().createCopy();
+
+        // So that a colour tells which old column a new one shows.
+        std::set<juce::uint32> oldColours { SpectrogramImageBuilder::backgroundColour };
+
+        for (int x = 0; x < (c.scroll ? oldRing.getWidth() : c.fromWidth); ++x)
+            ASSERT_TRUE (oldColours.insert (pixel (oldRing, x, 0)).second) << c.name << ": old column " << x;
+
+        builder.setSize (c.toWidth, height);
+        pipeline.drawNumberedColumns (1);
+        const auto& ring = builder.getRingImage();
+        ASSERT_EQ (ring.getWidth(), 2 * c.toWidth) << c.name;
+        auto mismatches = 0;
+
+        for (int x = 0; x < ring.getWidth(); ++x)
+        {
+            if (x == c.drawnAfter)
+                continue;
+
+            // The old columns under new column x; none: background.
+            auto first = 0, last = -1;
+
+            for (const auto& d : c.draws)
+            {
+                if (x >= d.to && x < d.toEnd)
+                {
+                    const auto span = d.fromEnd - d.from, length = d.toEnd - d.to;
+                    first = d.from + (x - d.to) * span / length;
+                    last = d.from + ((x + 1 - d.to) * span + length - 1) / length - 1;
+                }
+            }
+
+            // JUCE's renderer covers the image's last column a little short of fully, which leaves
+            // a stretched draw that reaches the right edge a shade darker there.
+            const auto atRightEdge = x == ring.getWidth() - 1;
+
+            for (int y = 0; y < height; ++y)
+            {
+                const auto colour = pixel (ring, x, y);
+                auto shown = last < first && colour == SpectrogramImageBuilder::backgroundColour;
+
+                for (int old = first; old <= last; ++old)
+                    shown = shown || colour == pixel (oldRing, old, y) || (atRightEdge && isShadeOf (colour, pixel (oldRing, old, y)));
+
+                if (! shown && ++mismatches <= 3)
+                    ADD_FAILURE() << c.name << ": new column " << x << ", row " << y << " shows "
+                                  << (last < first ? juce::String ("something, not the background") : "none of old columns " + juce::String (first) + " … " + juce::String (last));
+            }
+        }
+
+        EXPECT_EQ (mismatches, 0) << c.name;
+    }
 }
 
 TEST (SpectrogramImageBuilder, StaticDoublingStretchesTheDrawnColumns)
