@@ -199,6 +199,72 @@ std::vector<float> randomSignal (juce::Random& random, int numSamples, float gai
 
     return samples;
 }
+std::string describe (const Settings& s)
+{
+    return std::string (s.enhanced ? "Enhanced" : "Classic") + ", W " + std::to_string (s.windowLength) + ", hop " + std::to_string (s.hop) + ", "
+         + std::to_string (s.rows) + " rows, scale " + std::to_string (s.scaleType) + ", range " + std::to_string (s.minFraction) + " .. "
+         + std::to_string (s.maxFraction) + ", levels " + std::to_string (s.floorDb) + " / " + std::to_string (s.ceilingDb) + ", "
+         + std::to_string (s.framesPerColumn) + " frames per column";
+}
+
+/** An analysis thread and an image builder set up as the settings say; the image thread is not
+    started, so that the tests drive it tick by tick.
+*/
+struct Pipeline
+{
+    explicit Pipeline (const Settings& s)
+    {
+        analysis.setSampleRate (sampleRate);
+        analysis.enhanced = s.enhanced;
+        EXPECT_TRUE (configure (analysis, s.windowLength, s.hop));
+
+        builder.setScrollMode (true);
+        builder.setFrequencyScaleType (s.scaleType);
+        builder.setMinFreqFraction (s.minFraction);
+        builder.setMaxFreqFraction (s.maxFraction);
+        builder.setFloorDb (s.floorDb);
+        builder.setCeilingDb (s.ceilingDb);
+        builder.setFramesPerColumn (s.framesPerColumn);
+        builder.setColourMap (std::make_unique<ColourMap> (s.mapIndex));
+    }
+
+    FFTProcessor analysis;
+    pavo::DisplayTick tick;
+    SpectrogramImageBuilder builder { analysis, &tick };
+};
+
+/** Compares the ring's first columns, pixel by pixel, with the formulas' colours for the frames
+    (framesPerColumn of them merged into each column); reports the first few differences.
+*/
+void expectFormulasColours (const juce::Image& ring, const std::vector<SpectralFrame>& frames, const Settings& s, const std::string& what)
+{
+    ReferenceRenderer reference (s);
+    const auto table = ColourMap (s.mapIndex).getLookupTable();
+    auto mismatches = 0;
+
+    for (int column = 0; column < s.numColumns; ++column)
+    {
+        std::vector<float> merged (static_cast<size_t> (s.rows), 0.0f);
+
+        for (int f = 0; f < s.framesPerColumn; ++f)
+        {
+            const auto levels = reference.processFrame (frames[static_cast<size_t> (column * s.framesPerColumn + f)]);
+            std::transform (merged.begin(), merged.end(), levels.begin(), merged.begin(), [] (float a, float b) { return std::max (a, b); });
+        }
+
+        for (int y = 0; y < s.rows; ++y)
+        {
+            const auto expected = reference.colourOf (merged[static_cast<size_t> (y)], table);
+            const auto actual = ring.getPixelAt (column, y).getARGB();
+
+            if (actual != expected && ++mismatches <= 3)
+                ADD_FAILURE() << what << ": column " << column << ", row " << y << " is " << juce::String::toHexString ((int) actual)
+                              << ", the formulas give " << juce::String::toHexString ((int) expected) << " (level " << merged[static_cast<size_t> (y)] << ")";
+        }
+    }
+
+    EXPECT_EQ (mismatches, 0) << what;
+}
 } // namespace
 
 TEST (SpectrogramReference, DrawnPixelsAreTheFormulasColours)
@@ -209,28 +275,11 @@ TEST (SpectrogramReference, DrawnPixelsAreTheFormulasColours)
     for (int i = 0; i < 24; ++i)
     {
         const auto s = randomSettings (random);
-        const auto what = "case " + std::to_string (i) + (s.enhanced ? ", Enhanced" : ", Classic") + ", W " + std::to_string (s.windowLength)
-                        + ", hop " + std::to_string (s.hop) + ", " + std::to_string (s.rows) + " rows, scale " + std::to_string (s.scaleType)
-                        + ", range " + std::to_string (s.minFraction) + " .. " + std::to_string (s.maxFraction) + ", levels "
-                        + std::to_string (s.floorDb) + " / " + std::to_string (s.ceilingDb) + ", " + std::to_string (s.framesPerColumn)
-                        + " frames per column";
-
-        FFTProcessor analysis;
-        pavo::DisplayTick tick;
-        SpectrogramImageBuilder builder (analysis, &tick);
-        analysis.setSampleRate (sampleRate);
-        analysis.enhanced = s.enhanced;
-        ASSERT_TRUE (configure (analysis, s.windowLength, s.hop)) << what;
-
-        builder.setScrollMode (true);
+        const auto what = "case " + std::to_string (i) + ", " + describe (s);
+        Pipeline pipeline (s);
+        auto& analysis = pipeline.analysis;
+        auto& builder = pipeline.builder;
         builder.setSize (16, s.rows);
-        builder.setFrequencyScaleType (s.scaleType);
-        builder.setMinFreqFraction (s.minFraction);
-        builder.setMaxFreqFraction (s.maxFraction);
-        builder.setFloorDb (s.floorDb);
-        builder.setCeilingDb (s.ceilingDb);
-        builder.setFramesPerColumn (s.framesPerColumn);
-        builder.setColourMap (std::make_unique<ColourMap> (s.mapIndex));
 
         // The same samples twice: once for the reference's copy of the frames, once for the
         // builder.
@@ -247,33 +296,94 @@ TEST (SpectrogramReference, DrawnPixelsAreTheFormulasColours)
         builder.processTick (static_cast<float> (s.numColumns));
         ASSERT_EQ (builder.getWriteColumn(), s.numColumns) << what;
 
-        ReferenceRenderer reference (s);
-        const auto table = ColourMap (s.mapIndex).getLookupTable();
-        const auto& ring = builder.getRingImage();
-        auto mismatches = 0;
+        expectFormulasColours (builder.getRingImage(), frames, s, what);
+    }
+}
 
-        for (int column = 0; column < s.numColumns; ++column)
+// Enhanced mode as the view sets it up: hops shorter than the window, so that a bin's energy
+// waits in one of several time slots, and several frames to a column. The audio arrives in 10 ms
+// blocks and each block is followed by a display tick at the rate the view gives it.
+TEST (SpectrogramReference, EnhancedTicksAsTheViewPacesThemDrawTheFormulasColours)
+{
+    const auto seed = getRandomSeed();
+    juce::Random random (seed);
+
+    struct Case
+    {
+        int windowLength, hop, framesPerColumn;
+    };
+
+    // What the view's timing gives at 48 kHz: "speed" 0 with FFT sizes 256, 2048 and 8192,
+    // "speed" 50 with 2048, and "speed" 0 with 2048 in 2x rendering.
+    const Case cases[] = { { 255, 96, 8 }, { 2047, 192, 4 }, { 8191, 768, 1 }, { 2047, 144, 1 }, { 2047, 96, 4 } };
+    constexpr auto blockSize = 480;
+
+    for (const auto& c : cases)
+    {
+        auto s = randomSettings (random);
+        s.enhanced = true;
+        s.windowLength = c.windowLength;
+        s.hop = c.hop;
+        s.framesPerColumn = c.framesPerColumn;
+        s.numColumns = 24;
+
+        // Levels and a range that leave most of the picture lit.
+        s.minFraction = 0.0f;
+        s.maxFraction = 1.0f;
+        s.floorDb = -120.0f;
+        s.ceilingDb = 0.0f;
+        s.gainDb = -20.0f * random.nextFloat();
+        const auto what = describe (s);
+
+        Pipeline pipeline (s);
+        auto& builder = pipeline.builder;
+        builder.setSize (s.numColumns, s.rows);
+
+        const auto numFrames = s.framesPerColumn * s.numColumns;
+        const auto signal = randomSignal (random, numFrames * s.hop, s.gainDb);
+        const auto columnsPerTick = static_cast<float> (blockSize) / static_cast<float> (s.framesPerColumn * s.hop);
+
+        // The reference's copy of the frames comes from a second analysis thread fed the same
+        // samples, a frame FIFO's worth at a time.
+        Pipeline referencePipeline (s);
+        auto& referenceAnalysis = referencePipeline.analysis;
+        std::vector<SpectralFrame> frames;
+        const auto batch = (FFTProcessor::frameFifoSize - 1) * s.hop;
+
+        for (size_t start = 0; start < signal.size(); start += static_cast<size_t> (batch))
         {
-            std::vector<float> merged (static_cast<size_t> (s.rows), 0.0f);
+            const std::vector<float> part (signal.begin() + static_cast<std::ptrdiff_t> (start),
+                                           signal.begin() + static_cast<std::ptrdiff_t> (std::min (signal.size(), start + static_cast<size_t> (batch))));
+            const auto made = referenceAnalysis.getNumFramesMade() + part.size() / static_cast<size_t> (s.hop);
+            pushInBlocks (referenceAnalysis, part, blockSize);
+            ASSERT_TRUE (waitForFramesMade (referenceAnalysis, made)) << what;
 
-            for (int f = 0; f < s.framesPerColumn; ++f)
-            {
-                const auto levels = reference.processFrame (frames[static_cast<size_t> (column * s.framesPerColumn + f)]);
-                std::transform (merged.begin(), merged.end(), levels.begin(), merged.begin(), [] (float a, float b) { return std::max (a, b); });
-            }
-
-            for (int y = 0; y < s.rows; ++y)
-            {
-                const auto expected = reference.colourOf (merged[static_cast<size_t> (y)], table);
-                const auto actual = ring.getPixelAt (column, y).getARGB();
-
-                if (actual != expected && ++mismatches <= 3)
-                    ADD_FAILURE() << what << ": column " << column << ", row " << y << " is " << juce::String::toHexString ((int) actual)
-                                  << ", the formulas give " << juce::String::toHexString ((int) expected) << " (level " << merged[static_cast<size_t> (y)] << ")";
-            }
+            for (auto& frame : popAllFrames (referenceAnalysis))
+                frames.push_back (std::move (frame));
         }
 
-        EXPECT_EQ (mismatches, 0) << what;
+        ASSERT_EQ (static_cast<int> (frames.size()), numFrames) << what;
+
+        auto& analysis = pipeline.analysis;
+        auto pushed = 0;
+
+        for (auto ticks = 0; builder.getWriteColumn() < s.numColumns && ticks < 10000; ++ticks)
+        {
+            if (pushed < static_cast<int> (signal.size()))
+            {
+                const auto count = std::min (blockSize, static_cast<int> (signal.size()) - pushed);
+                analysis.pushSamples (signal.data() + pushed, count);
+                pushed += count;
+                ASSERT_TRUE (waitForFramesMade (analysis, static_cast<std::uint64_t> (pushed / s.hop))) << what;
+            }
+
+            builder.processTick (columnsPerTick);
+        }
+
+        ASSERT_EQ (builder.getWriteColumn(), s.numColumns) << what;
+        EXPECT_EQ (analysis.getNumFramesReady(), 0) << what;
+
+        expectFormulasColours (builder.getRingImage(), frames, s, what);
     }
 }
 
