@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace mk::test
 {
 
@@ -96,6 +98,66 @@ TEST (ProductTranslations, EveryTextHoldsEveryKeyTheInterfaceShows)
         EXPECT_EQ (translated.getLanguageName(), framework.getLanguageName()) << code;
         EXPECT_EQ (translated.getCountryCodes(), framework.getCountryCodes()) << code;
     }
+}
+
+// Every language shows texts of its own, framework and product texts alike: a known text or two
+// of each kind per language, and nothing left in English. A phrase is never the English one; a
+// single word is only where the language uses the same word (a name, a loanword, a word the two
+// languages share).
+TEST (ProductTranslations, EveryLanguageHasTextsOfItsOwn)
+{
+    constexpr const char* codes[] { "fr", "es", "it", "pt" };
+
+    struct Known
+    {
+        const char* key;
+        std::array<const char*, std::size (codes)> texts;
+    };
+
+    const Known known[] {
+        { "Yes", { "Oui", "Sí", "Sì", "Sim" } },
+        { "Delete", { "Supprimer", "Eliminar", "Elimina", "Excluir" } },
+        { "Save Preset", { "Enregistrer le preset", "Guardar preset", "Salva preset", "Salvar preset" } },
+        { "Unfreeze", { "Dégeler", "Descongelar", "Scongela", "Descongelar" } },
+        { "Speed", { "Vitesse", "Velocidad", "Velocità", "Velocidade" } },
+        { "Controls how fast the spectrogram scrolls",
+          { "Règle la vitesse de défilement du spectrogramme", "Controla la velocidad de desplazamiento del espectrograma",
+            "Regola la velocità di scorrimento dello spettrogramma", "Controla a velocidade de rolagem do espectrograma" } },
+    };
+
+    const std::array<juce::StringArray, std::size (codes)> sharedWords {
+        juce::StringArray { "Preset", "Presets", "Tags", "Notes", "Documents", "OK", "Information", "Description", "Format", "Type", "Date",
+                            "Mode", "Options", "Pause", "Normal", "Minimum", "Maximum", "Automation", "Gain", "Volume", "Amplitude",
+                            "Plug-in", "Version", "Contact", "Licence" },
+        juce::StringArray { "Preset", "Presets", "No", "Error", "General", "Normal", "Host", "Beta", "Manual" },
+        juce::StringArray { "Preset", "File", "file:", "OK", "No", "Volume", "Stereo", "Host", "Plug-in", "Beta" },
+        juce::StringArray { "Preset", "Presets", "Tags", "OK", "Normal", "Volume", "Amplitude", "Host", "Beta", "Manual" },
+    };
+
+    ProductManager manager;
+
+    for (size_t i = 0; i < std::size (codes); ++i)
+    {
+        const auto* code = codes[i];
+        ASSERT_TRUE (manager.setLanguage (code));
+
+        for (const auto& k : known)
+            EXPECT_EQ (TRANS (k.key), juce::String::fromUTF8 (k.texts[i])) << code << ": " << k.key;
+
+        // Keys are the English texts.
+        const auto& mappings = juce::LocalisedStrings::getCurrentMappings()->getMappings();
+        ASSERT_GT (mappings.size(), 400) << code;
+
+        for (int entry = 0; entry < mappings.size(); ++entry)
+        {
+            const auto& english = mappings.getAllKeys()[entry];
+            const auto& text = mappings.getAllValues()[entry];
+            EXPECT_FALSE (text.equalsIgnoreCase (english) && ! sharedWords[i].contains (english, true))
+                << code << ": \"" << english << "\" is left in English";
+        }
+    }
+
+    manager.setLanguage ("en");
 }
 
 TEST (ProductTranslations, TheProductProcessorInstallsThemForTheSystemLanguage)
