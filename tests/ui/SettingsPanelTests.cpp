@@ -467,6 +467,109 @@ TEST_F (SettingsFixture, ClickingThePreviewOpensTheColourMenu)
 }
 
 //==============================================================================
+namespace
+{
+/** The five value sliders: each takes no clicks itself, its text over the bar takes them. */
+struct SliderRow
+{
+    const char* control;
+    const juce::ParameterID& id;
+    bool reversed;
+};
+
+const SliderRow sliderRows[] = {
+    { "speedControl", IDs::speed, false }, { "minFreqControl", IDs::minFreq, true }, { "maxFreqControl", IDs::maxFreq, false },
+    { "floorControl", IDs::floor, true },  { "ceilingControl", IDs::ceiling, false },
+};
+} // namespace
+
+TEST_F (SettingsFixture, SlidersFollowDragsAndTheWheelOnTheirText)
+{
+    ScopedProductLookAndFeel lookAndFeel;
+    juce::Desktop::setMousePosition ({ 5, 5 });
+    TestWindow window ({ 60, 60, 402, 1000 });
+    ASSERT_TRUE (window.waitUntilMapped());
+    window.addAndMakeVisible (createPanel());
+    WindowPointer pointer (window);
+
+    struct Gesture
+    {
+        const char* what;
+        std::function<void()> act;
+        float change; // of the normalised value
+    };
+
+    // The whole range takes 125 pixels of drag, rightwards and upwards alike; a wheel turn of 0.5
+    // moves JUCE's 0.15 of the range per unit. "reversed" only mirrors the bar, which then grows
+    // from the right up to the value: its free edge follows the pointer just the same, so every
+    // slider rises to the right. A right-button drag is the host's.
+    const Gesture gestures[] = {
+        { "dragged right", [&] { pointer.drag ({ 25, 0 }); }, 0.2f },
+        { "dragged down", [&] { pointer.drag ({ 0, 25 }); }, -0.2f },
+        { "dragged up and left", [&] { pointer.drag ({ -10, -20 }); }, 0.08f },
+        { "wheel up", [&] { pointer.wheel (0.5f); }, 0.075f },
+        { "wheel down", [&] { pointer.wheel (-0.5f); }, -0.075f },
+        { "dragged with the right button", [&] { pointer.drag ({ 25, 0 }, Mods (Mods::rightButtonModifier)); }, 0.0f },
+    };
+
+    for (const auto& row : sliderRows)
+    {
+        auto& control = access->child (row.control);
+        auto& slider = access->slider (row.control);
+        auto& parameter = *processor.parameters.getParameter (row.id.getParamID());
+        ASSERT_EQ ((bool) slider.getProperties()["reversed"], row.reversed) << row.control;
+
+        for (const auto& gesture : gestures)
+        {
+            SCOPED_TRACE (juce::String (row.control) + " " + gesture.what);
+            parameter.setValueNotifyingHost (0.5f);
+            pointer.moveTo (control, control.getLocalBounds().getCentre());
+
+            gesture.act();
+
+            EXPECT_NEAR (parameter.getValue(), 0.5f + gesture.change, 1.0e-3f);
+            EXPECT_NEAR (slider.valueToProportionOfLength (slider.getValue()), parameter.getValue(), 1.0e-3f) << "the bar shows the value";
+        }
+    }
+}
+
+TEST_F (SettingsFixture, AClickOnASlidersTextOpensItForTypingAValue)
+{
+    ScopedProductLookAndFeel lookAndFeel;
+    juce::Desktop::setMousePosition ({ 5, 5 });
+    TestWindow window ({ 60, 60, 402, 1000 });
+    ASSERT_TRUE (window.waitUntilMapped());
+    window.addAndMakeVisible (createPanel());
+    window.toFront (true);
+    auto* peer = window.getPeer();
+    ASSERT_TRUE (pumpMessagesUntil ([peer] { return peer->isFocused(); }, 3000)) << "the typing goes to the focused window";
+    WindowPointer pointer (window);
+
+    for (const auto& row : sliderRows)
+    {
+        SCOPED_TRACE (row.control);
+        auto& control = access->child (row.control);
+        auto& slider = access->slider (row.control);
+        auto& parameter = *processor.parameters.getParameter (row.id.getParamID());
+        auto* text = dynamic_cast<pavo::PluginLookAndFeel::SliderLabelComp*> (slider.getChildComponent (0));
+        ASSERT_NE (text, nullptr);
+
+        parameter.setValueNotifyingHost (0.5f);
+        pointer.moveTo (control, control.getLocalBounds().getCentre());
+        pointer.press();
+        pointer.release();
+        ASSERT_TRUE (text->isBeingEdited());
+
+        for (const auto character : slider.getTextFromValue (parameter.convertFrom0to1 (0.25f)))
+            peer->handleKeyPress (juce::KeyPress (character, {}, character));
+
+        peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+        ASSERT_TRUE (pumpMessagesUntil ([text] { return ! text->isBeingEdited(); }, 1000)) << "Return ends the typing";
+        EXPECT_NEAR (parameter.getValue(), 0.25f, 1.0e-3f);
+    }
+}
+
+//==============================================================================
 TEST_F (SettingsFixture, FrequencySlidersReadAndTakeHertzAtTheCurrentSampleRate)
 {
     createPanel();
