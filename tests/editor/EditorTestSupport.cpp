@@ -220,6 +220,42 @@ juce::Rectangle<int> findInk (const juce::Image& image, juce::Rectangle<int> are
     return ink;
 }
 
+::testing::AssertionResult showsTextAt (const juce::Image& image, juce::Rectangle<int> area, juce::Justification justification)
+{
+    const auto ink = findInk (image, area, image.getPixelAt (area.getX(), area.getY()));
+
+    if (ink.isEmpty())
+        return ::testing::AssertionFailure() << "nothing drawn in " << area.toString();
+
+    const auto slack = juce::jmax (4, area.getHeight() / 5);
+
+    // How far the ink lies from where the justification puts it, along one axis.
+    const auto offset = [&justification] (juce::Range<int> space, juce::Range<int> drawn, int startFlag, int endFlag, int centreFlag)
+    {
+        if (justification.testFlags (startFlag))
+            return drawn.getStart() - space.getStart();
+
+        if (justification.testFlags (endFlag))
+            return space.getEnd() - drawn.getEnd();
+
+        if (justification.testFlags (centreFlag))
+            return std::abs ((drawn.getStart() + drawn.getEnd()) - (space.getStart() + space.getEnd())) / 2;
+
+        return 0;
+    };
+
+    const auto dx = offset (area.getHorizontalRange(), ink.getHorizontalRange(), juce::Justification::left, juce::Justification::right,
+                            juce::Justification::horizontallyCentred);
+    const auto dy = offset (area.getVerticalRange(), ink.getVerticalRange(), juce::Justification::top, juce::Justification::bottom,
+                            juce::Justification::verticallyCentred);
+
+    if (dx > slack || dy > slack)
+        return ::testing::AssertionFailure() << "drawn at " << ink.toString() << " in " << area.toString()
+                                             << ", " << dx << " and " << dy << " pixels off its justification";
+
+    return ::testing::AssertionSuccess();
+}
+
 juce::Image renderComponent (juce::Component& component)
 {
     juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true);

@@ -4,6 +4,7 @@
 
 #include "../support/TestEnvironment.h"
 
+#include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -106,6 +107,12 @@ private:
     background; empty when there is none.
 */
 juce::Rectangle<int> findInk (const juce::Image& image, juce::Rectangle<int> area, juce::Colour background);
+
+/** Whether a picture shows text (anything drawn) inside an area, against the colour at the area's
+    top-left corner, at the sides that the justification names, or centred where it centres:
+    within a fifth of the area's height (at least 4 pixels), which the glyphs' own margins take.
+*/
+::testing::AssertionResult showsTextAt (const juce::Image& image, juce::Rectangle<int> area, juce::Justification justification);
 
 /** An ARGB image of the component, drawn with its look-and-feel. */
 juce::Image renderComponent (juce::Component& component);

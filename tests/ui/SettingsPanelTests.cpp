@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 
 namespace mk::pavo
 {
@@ -109,6 +110,18 @@ struct SettingsFixture : public ::testing::Test
     float get (const juce::ParameterID& id) { return processor.getPlainValue (id.getParamID()); }
     void set (const juce::ParameterID& id, float plain) { processor.setPlainValue (id.getParamID(), plain); }
 
+    /** A new panel in a window of its own, drawn by the analyser's look-and-feel (which gives the
+        sliders their text boxes), with the display's own pointer out of the way.
+    */
+    TestWindow& showPanelInWindow()
+    {
+        productLookAndFeel.emplace();
+        juce::Desktop::setMousePosition ({ 5, 5 });
+        panelWindow = std::make_unique<TestWindow> (juce::Rectangle<int> (60, 60, 402, 1000));
+        panelWindow->addAndMakeVisible (createPanel());
+        return *panelWindow;
+    }
+
     /** The preset file at a path below the user folder, written from the current state. */
     juce::File writeUserPreset (const juce::String& path)
     {
@@ -124,6 +137,8 @@ struct SettingsFixture : public ::testing::Test
     std::unique_ptr<TestEditor> editor = std::make_unique<TestEditor> (processor);
     std::unique_ptr<SettingsComponent> panel;
     std::unique_ptr<SettingsComponentTestAccess> access;
+    std::optional<ScopedProductLookAndFeel> productLookAndFeel;
+    std::unique_ptr<TestWindow> panelWindow;
 };
 
 
@@ -485,12 +500,9 @@ const SliderRow sliderRows[] = {
 
 TEST_F (SettingsFixture, SlidersFollowDragsAndTheWheelOnTheirText)
 {
-    ScopedProductLookAndFeel lookAndFeel;
-    juce::Desktop::setMousePosition ({ 5, 5 });
-    TestWindow window ({ 60, 60, 402, 1000 });
-    ASSERT_TRUE (window.waitUntilMapped());
-    window.addAndMakeVisible (createPanel());
-    WindowPointer pointer (window);
+    auto& shown = showPanelInWindow();
+    ASSERT_TRUE (shown.waitUntilMapped());
+    WindowPointer pointer (shown);
 
     struct Gesture
     {
@@ -535,15 +547,12 @@ TEST_F (SettingsFixture, SlidersFollowDragsAndTheWheelOnTheirText)
 
 TEST_F (SettingsFixture, AClickOnASlidersTextOpensItForTypingAValue)
 {
-    ScopedProductLookAndFeel lookAndFeel;
-    juce::Desktop::setMousePosition ({ 5, 5 });
-    TestWindow window ({ 60, 60, 402, 1000 });
-    ASSERT_TRUE (window.waitUntilMapped());
-    window.addAndMakeVisible (createPanel());
-    window.toFront (true);
-    auto* peer = window.getPeer();
+    auto& shown = showPanelInWindow();
+    ASSERT_TRUE (shown.waitUntilMapped());
+    shown.toFront (true);
+    auto* peer = shown.getPeer();
     ASSERT_TRUE (pumpMessagesUntil ([peer] { return peer->isFocused(); }, 3000)) << "the typing goes to the focused window";
-    WindowPointer pointer (window);
+    WindowPointer pointer (shown);
 
     for (const auto& row : sliderRows)
     {
@@ -784,7 +793,7 @@ TEST (SettingsPanel, AProcessorWithoutTheAnalysersParametersNeverCrashesIt)
 }
 
 //==============================================================================
-TEST_F (SettingsFixture, Screenshot)
+TEST_F (SettingsFixture, ScreenshotShowsThePanelAndItsCaptionsInPlace)
 {
     pavo::PluginLookAndFeel lookAndFeel;
     SizedEditor reference (processor, 1818, 1000);
@@ -797,7 +806,25 @@ TEST_F (SettingsFixture, Screenshot)
     processor.setRateAndBufferSizeDetails (48000.0, 512);
     pumpMessages (2 * SettingsComponent::sampleRatePollIntervalMs);
 
-    EXPECT_TRUE (saveScreenshot (renderComponent (*panel), "settings-panel.png"));
+    const auto image = renderComponent (*panel);
+    EXPECT_TRUE (saveScreenshot (image, "settings-panel.png"));
+
+    // The panel's own background, and the line along its right edge.
+    EXPECT_EQ (image.getPixelAt (5, 5), juce::Colour (0xFF323232));
+    EXPECT_EQ (image.getPixelAt (panel->getWidth() - 1, panel->getHeight() / 2), juce::Colour (0xFF1A1A1A));
+
+    // Titles start at the left, "2x" is centred, the rows' captions end at the right beside their
+    // controls.
+    const auto left = juce::Justification (juce::Justification::centredLeft);
+    const auto right = juce::Justification (juce::Justification::centredRight);
+    const std::pair<const char*, juce::Justification> captions[] = {
+        { "titleLabel", left },    { "analysisLabel", left },   { "displayLabel", left },      { "colourLabel", left },
+        { "retinaLabel", juce::Justification::centred },          { "fftSizeLabel", right },     { "scaleLabel", right },
+        { "speedLabel", right },   { "maxFreqLabel", right },   { "minFreqLabel", right },
+    };
+
+    for (const auto& [name, justification] : captions)
+        EXPECT_TRUE (showsTextAt (image, access->child (name).getBounds(), justification)) << name;
     reference.removeChildComponent (panel.get());
     reference.setLookAndFeel (nullptr);
 }
