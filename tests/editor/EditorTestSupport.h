@@ -88,7 +88,7 @@ public:
     /** A press where the pointer is, a move by the offset in a few steps, and the release. */
     void drag (juce::Point<int> offset, juce::ModifierKeys buttons = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
 
-    /** A turn of the wheel where the pointer is; positive is up, one notch is about 0.25. */
+    /** A turn of the wheel where the pointer is, upwards for a positive amount. */
     void wheel (float deltaY);
 
 private:

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 // The spectrogram view's pointer rules, through pointers that the window system moves over a real
 // window: what reaches the read-out, and when.
