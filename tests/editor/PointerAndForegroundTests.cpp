@@ -132,14 +132,24 @@ TEST (PluginEditor, OpenMenusCloseWhenTheHostWindowMovesOrAnotherProgramComesToT
     DetectorRecord record;
     detector.addListener (&record);
 
-    // Until the window manager has settled the window, the detector sees it move.
+    // Until the window manager has settled the window, the detector sees it move: settled is a
+    // few of the detector's checks without a move.
     const auto waitUntilSettled = [&]
     {
-        return pumpMessagesUntil ([&, last = -1, checks = 0]() mutable
+        auto moves = record.moves;
+        auto lastMoveMs = juce::Time::getMillisecondCounter();
+
+        return pumpMessagesUntil ([&]
                                   {
-                                      checks = record.moves == last ? checks + 1 : 0;
-                                      last = record.moves;
-                                      return checks >= 20 && detector.isThisProcessInFront();
+                                      const auto now = juce::Time::getMillisecondCounter();
+
+                                      if (record.moves != moves)
+                                      {
+                                          moves = record.moves;
+                                          lastMoveMs = now;
+                                      }
+
+                                      return detector.isThisProcessInFront() && now - lastMoveMs >= 300;
                                   },
                                   5000);
     };
