@@ -130,6 +130,132 @@ bool movePointerTo (juce::Component& component, juce::Point<int> localPosition)
     return false;
 }
 
+WindowPointer::WindowPointer (juce::Component& w, Type t)
+    : window (w),
+      type (t),
+      time (juce::Time::currentTimeMillis())
+{
+    // JUCE makes the source of a pen it has not seen yet on the pen's first event, but drops that
+    // event: this one, far outside every window, is the one dropped.
+    if (type != Type::mouse)
+    {
+        position = { -10000.0f, -10000.0f };
+        send();
+    }
+}
+
+WindowPointer::~WindowPointer()
+{
+    if (buttons.isAnyMouseButtonDown())
+        release();
+}
+
+void WindowPointer::moveTo (juce::Component& component, juce::Point<int> localPosition)
+{
+    position = window.getLocalPoint (&component, localPosition).toFloat();
+    send();
+}
+
+void WindowPointer::press (juce::ModifierKeys newButtons)
+{
+    // Past JUCE's double-click time.
+    time += 1000;
+    buttons = newButtons;
+    send();
+}
+
+void WindowPointer::release()
+{
+    buttons = {};
+    send();
+}
+
+void WindowPointer::drag (juce::Point<int> offset, juce::ModifierKeys dragButtons)
+{
+    const auto start = position;
+    press (dragButtons);
+
+    for (const auto step : { 1, 2, 3, 4 })
+    {
+        position = start + offset.toFloat() * (float) step / 4.0f;
+        send();
+    }
+
+    release();
+}
+
+void WindowPointer::wheel (float deltaY)
+{
+    if (auto* peer = window.getPeer())
+        peer->handleMouseWheel (type, position, time += 10, { 0.0f, deltaY, false, false, false });
+}
+
+void WindowPointer::send()
+{
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers.withoutMouseButtons().withFlags (buttons.getRawFlags());
+
+    if (auto* peer = window.getPeer())
+        peer->handleMouseEvent (type, position, buttons, juce::MouseInputSource::defaultPressure,
+                                juce::MouseInputSource::defaultOrientation, time += 10);
+}
+
+juce::Rectangle<int> findInk (const juce::Image& image, juce::Rectangle<int> area, juce::Colour background)
+{
+    juce::Rectangle<int> ink;
+    auto found = false;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+    {
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            if (image.getPixelAt (x, y) == background)
+                continue;
+
+            const juce::Rectangle<int> pixel (x, y, 1, 1);
+            ink = found ? ink.getUnion (pixel) : pixel;
+            found = true;
+        }
+    }
+
+    return ink;
+}
+
+::testing::AssertionResult showsTextAt (const juce::Image& image, juce::Rectangle<int> area, juce::Justification justification)
+{
+    const auto ink = findInk (image, area, image.getPixelAt (area.getX(), area.getY()));
+
+    if (ink.isEmpty())
+        return ::testing::AssertionFailure() << "nothing drawn in " << area.toString();
+
+    const auto slack = juce::jmax (4, area.getHeight() / 5);
+
+    // How far the ink lies from where the justification puts it, along one axis.
+    const auto offset = [&justification] (juce::Range<int> space, juce::Range<int> drawn, int startFlag, int endFlag, int centreFlag)
+    {
+        if (justification.testFlags (startFlag))
+            return drawn.getStart() - space.getStart();
+
+        if (justification.testFlags (endFlag))
+            return space.getEnd() - drawn.getEnd();
+
+        if (justification.testFlags (centreFlag))
+            return std::abs ((drawn.getStart() + drawn.getEnd()) - (space.getStart() + space.getEnd())) / 2;
+
+        return 0;
+    };
+
+    const auto dx = offset (area.getHorizontalRange(), ink.getHorizontalRange(), juce::Justification::left, juce::Justification::right,
+                            juce::Justification::horizontallyCentred);
+    const auto dy = offset (area.getVerticalRange(), ink.getVerticalRange(), juce::Justification::top, juce::Justification::bottom,
+                            juce::Justification::verticallyCentred);
+
+    if (dx > slack || dy > slack)
+        return ::testing::AssertionFailure() << "drawn at " << ink.toString() << " in " << area.toString()
+                                             << ", " << dx << " and " << dy << " pixels off its justification";
+
+    return ::testing::AssertionSuccess();
+}
+
 juce::Image renderComponent (juce::Component& component)
 {
     juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true);

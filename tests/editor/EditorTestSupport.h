@@ -4,6 +4,7 @@
 
 #include "../support/TestEnvironment.h"
 
+#include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -61,6 +62,57 @@ inline void press (juce::Component& component, juce::ModifierKeys mods = juce::M
     the move; false when JUCE never saw it.
 */
 [[nodiscard]] bool movePointerTo (juce::Component& component, juce::Point<int> localPosition);
+
+/** One pointer over a window, driven through the window's peer as the window system drives it:
+    JUCE finds what lies under it and sends the enter, exit, move, drag, press and wheel events
+    there, and sets the modifier keys as a real press does. Its events carry a clock of their own,
+    on which every press comes well after the last one, so that presses never join into double
+    clicks.
+*/
+class WindowPointer
+{
+public:
+    using Type = juce::MouseInputSource::InputSourceType;
+
+    explicit WindowPointer (juce::Component& window, Type type = Type::mouse);
+    ~WindowPointer();
+
+    /** Moves to a point given in a component's coordinates (it may lie outside the component and
+        outside the window), holding the buttons that are down: a drag while one is.
+    */
+    void moveTo (juce::Component& component, juce::Point<int> localPosition);
+
+    void press (juce::ModifierKeys buttons = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+    void release();
+
+    /** A press where the pointer is, a move by the offset in a few steps, and the release. */
+    void drag (juce::Point<int> offset, juce::ModifierKeys buttons = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+
+    /** A turn of the wheel where the pointer is, upwards for a positive amount. */
+    void wheel (float deltaY);
+
+private:
+    void send();
+
+    juce::Component& window;
+    Type type;
+    juce::Point<float> position;
+    juce::ModifierKeys buttons;
+    juce::int64 time;
+
+    JUCE_DECLARE_NON_COPYABLE (WindowPointer)
+};
+
+/** The smallest rectangle of the area that holds every pixel of the image that differs from the
+    background; empty when there is none.
+*/
+juce::Rectangle<int> findInk (const juce::Image& image, juce::Rectangle<int> area, juce::Colour background);
+
+/** Whether a picture shows text (anything drawn) inside an area, against the colour at the area's
+    top-left corner, at the sides that the justification names, or centred where it centres:
+    within a fifth of the area's height (at least 4 pixels), which the glyphs' own margins take.
+*/
+::testing::AssertionResult showsTextAt (const juce::Image& image, juce::Rectangle<int> area, juce::Justification justification);
 
 /** An ARGB image of the component, drawn with its look-and-feel. */
 juce::Image renderComponent (juce::Component& component);

@@ -408,7 +408,14 @@ TEST_F (PresetsBarTest, MenuOpensUnderTheNameAndAnAnswerAfterTheBarIsGoneDoesNot
     bar->addToDesktop (0);
     bar->setVisible (true);
 
+    // A menu closes itself at its first check, 50 ms after it opened, while no window of its
+    // process has had the focus: as a host's window has it, this one takes it first.
+    bar->toFront (true);
+    ASSERT_TRUE (pumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }, 3000));
+
     bar->getPresetNameButton().triggerClick();
+    // Past that first check, as a loaded machine may be before it looks.
+    pumpMessages (120);
     ASSERT_TRUE (pumpMessagesUntil ([] { return juce::PopupMenu::dismissAllActiveMenus(); }, 3000));
     EXPECT_EQ (bar->getPresetPaths(), juce::StringArray (preset.getFullPathName()));
 

@@ -78,23 +78,6 @@ struct ControlsPanel : public juce::Component
     sharedKit::TooltipDisplayComponent status { [] { return true; } };
 };
 
-// Left and right ends of what was drawn inside the area, in the image's coordinates.
-juce::Range<int> findInkColumns (const juce::Image& image, juce::Rectangle<int> area, juce::Colour background)
-{
-    auto first = area.getRight();
-    auto last = area.getX() - 1;
-
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (image.getPixelAt (x, y) != background)
-            {
-                first = juce::jmin (first, x);
-                last = juce::jmax (last, x);
-            }
-
-    return { first, last + 1 };
-}
-
 float getTextWidth (const juce::Font& font, const juce::String& text)
 {
     juce::GlyphArrangement glyphs;
@@ -134,7 +117,7 @@ TEST (FrameworkScreenshot, PanelOfControlsIsDrawnWithTheEmbeddedFonts)
     {
         const auto height = caption.label.getHeight() * 0.8f;
         const auto text = caption.label.getText();
-        const auto ink = findInkColumns (snapshot, caption.label.getBounds(), panelColour);
+        const auto ink = findInk (snapshot, caption.label.getBounds(), panelColour).getHorizontalRange();
         const auto expectedWidth = getTextWidth (caption.face.withHeight (height), text);
         const auto fallbackWidth = getTextWidth (systemSans.withHeight (height), text);
 

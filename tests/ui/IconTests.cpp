@@ -1,4 +1,4 @@
-#include "../support/TestEnvironment.h"
+#include "../editor/EditorTestSupport.h"
 
 #include <pavo/ui/IconStreams.h>
 #include <pavo/ui/Icons.h>
@@ -87,25 +87,38 @@ TEST (Icons, EachLoadsWithItsProportionsAndFillsPartOfItsBounds)
     }
 }
 
-TEST (Icons, SheetForAPersonToLookAt)
+TEST (Icons, SheetShowsEachIconFittedAndCentredInItsCell)
 {
-    constexpr int cell = 160;
+    constexpr int cell = 160, margin = 20;
+    const juce::Colour background (0xFF232323);
     juce::Image sheet (juce::Image::RGB, cell * 5, cell * 2, true);
-    juce::Graphics g (sheet);
-    g.fillAll (juce::Colour (0xFF232323));
-    g.setColour (juce::Colours::white);
 
-    for (int i = 0; i < (int) std::size (icons); ++i)
+    const auto cellArea = [] (int i) { return juce::Rectangle<int> (i % 5 * cell, i / 5 * cell, cell, cell); };
+
     {
-        const auto path = icons[i].create();
-        const juce::Rectangle<float> area ((float) (i % 5 * cell + 20), (float) (i / 5 * cell + 20), cell - 40.0f, cell - 40.0f);
-        g.fillPath (path, path.getTransformToScaleToFit (area, true));
+        juce::Graphics g (sheet);
+        g.fillAll (background);
+        g.setColour (juce::Colours::white);
+
+        for (int i = 0; i < (int) std::size (icons); ++i)
+        {
+            const auto path = icons[i].create();
+            g.fillPath (path, path.getTransformToScaleToFit (cellArea (i).reduced (margin).toFloat(), true));
+        }
     }
 
-    const auto file = getArtefactsFolder().getChildFile ("icons.png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (sheet, out));
+    EXPECT_TRUE (saveScreenshot (sheet, "icons.png"));
+
+    // Each icon fills its square to two opposite edges, its proportions kept, in the middle.
+    for (int i = 0; i < (int) std::size (icons); ++i)
+    {
+        const auto square = cellArea (i).reduced (margin);
+        const auto ink = findInk (sheet, cellArea (i), background);
+
+        EXPECT_TRUE (square.expanded (1).contains (ink)) << icons[i].name << ": " << ink.toString();
+        EXPECT_GE (juce::jmax (ink.getWidth(), ink.getHeight()), square.getWidth() - 2) << icons[i].name << ": " << ink.toString();
+        EXPECT_LE (ink.getCentre().getDistanceFrom (square.getCentre()), 2) << icons[i].name << ": " << ink.toString();
+    }
 }
 
 TEST (Icons, BytesAfterTheEndCommandChangeNothing)

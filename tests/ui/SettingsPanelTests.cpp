@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 
 namespace mk::pavo
 {
@@ -109,6 +110,18 @@ struct SettingsFixture : public ::testing::Test
     float get (const juce::ParameterID& id) { return processor.getPlainValue (id.getParamID()); }
     void set (const juce::ParameterID& id, float plain) { processor.setPlainValue (id.getParamID(), plain); }
 
+    /** A new panel in a window of its own, drawn by the analyser's look-and-feel (which gives the
+        sliders their text boxes), with the display's own pointer out of the way.
+    */
+    TestWindow& showPanelInWindow()
+    {
+        productLookAndFeel.emplace();
+        juce::Desktop::setMousePosition ({ 5, 5 });
+        panelWindow = std::make_unique<TestWindow> (juce::Rectangle<int> (60, 60, 402, 1000));
+        panelWindow->addAndMakeVisible (createPanel());
+        return *panelWindow;
+    }
+
     /** The preset file at a path below the user folder, written from the current state. */
     juce::File writeUserPreset (const juce::String& path)
     {
@@ -124,6 +137,8 @@ struct SettingsFixture : public ::testing::Test
     std::unique_ptr<TestEditor> editor = std::make_unique<TestEditor> (processor);
     std::unique_ptr<SettingsComponent> panel;
     std::unique_ptr<SettingsComponentTestAccess> access;
+    std::optional<ScopedProductLookAndFeel> productLookAndFeel;
+    std::unique_ptr<TestWindow> panelWindow;
 };
 
 
@@ -467,6 +482,103 @@ TEST_F (SettingsFixture, ClickingThePreviewOpensTheColourMenu)
 }
 
 //==============================================================================
+namespace
+{
+/** The five value sliders: each takes no clicks itself, its text over the bar takes them. */
+struct SliderRow
+{
+    const char* control;
+    const juce::ParameterID& id;
+    bool reversed;
+};
+
+const SliderRow sliderRows[] = {
+    { "speedControl", IDs::speed, false }, { "minFreqControl", IDs::minFreq, true }, { "maxFreqControl", IDs::maxFreq, false },
+    { "floorControl", IDs::floor, true },  { "ceilingControl", IDs::ceiling, false },
+};
+} // namespace
+
+TEST_F (SettingsFixture, SlidersFollowDragsAndTheWheelOnTheirText)
+{
+    auto& shown = showPanelInWindow();
+    ASSERT_TRUE (shown.waitUntilMapped());
+    WindowPointer pointer (shown);
+
+    struct Gesture
+    {
+        const char* what;
+        std::function<void()> act;
+        float change; // of the normalised value
+    };
+
+    // The whole range takes 125 pixels of drag, rightwards and upwards alike; a wheel turn of 0.5
+    // moves JUCE's 0.15 of the range per unit. "reversed" only mirrors the bar, which then grows
+    // from the right up to the value: its free edge follows the pointer just the same, so every
+    // slider rises to the right. A right-button drag is the host's.
+    const Gesture gestures[] = {
+        { "dragged right", [&] { pointer.drag ({ 25, 0 }); }, 0.2f },
+        { "dragged down", [&] { pointer.drag ({ 0, 25 }); }, -0.2f },
+        { "dragged up and left", [&] { pointer.drag ({ -10, -20 }); }, 0.08f },
+        { "wheel up", [&] { pointer.wheel (0.5f); }, 0.075f },
+        { "wheel down", [&] { pointer.wheel (-0.5f); }, -0.075f },
+        { "dragged with the right button", [&] { pointer.drag ({ 25, 0 }, Mods (Mods::rightButtonModifier)); }, 0.0f },
+    };
+
+    for (const auto& row : sliderRows)
+    {
+        auto& control = access->child (row.control);
+        auto& slider = access->slider (row.control);
+        auto& parameter = *processor.parameters.getParameter (row.id.getParamID());
+        ASSERT_EQ ((bool) slider.getProperties()["reversed"], row.reversed) << row.control;
+
+        for (const auto& gesture : gestures)
+        {
+            SCOPED_TRACE (juce::String (row.control) + " " + gesture.what);
+            parameter.setValueNotifyingHost (0.5f);
+            pointer.moveTo (control, control.getLocalBounds().getCentre());
+
+            gesture.act();
+
+            EXPECT_NEAR (parameter.getValue(), 0.5f + gesture.change, 1.0e-3f);
+            EXPECT_NEAR (slider.valueToProportionOfLength (slider.getValue()), parameter.getValue(), 1.0e-3f) << "the bar shows the value";
+        }
+    }
+}
+
+TEST_F (SettingsFixture, AClickOnASlidersTextOpensItForTypingAValue)
+{
+    auto& shown = showPanelInWindow();
+    ASSERT_TRUE (shown.waitUntilMapped());
+    shown.toFront (true);
+    auto* peer = shown.getPeer();
+    ASSERT_TRUE (pumpMessagesUntil ([peer] { return peer->isFocused(); }, 3000)) << "the typing goes to the focused window";
+    WindowPointer pointer (shown);
+
+    for (const auto& row : sliderRows)
+    {
+        SCOPED_TRACE (row.control);
+        auto& control = access->child (row.control);
+        auto& slider = access->slider (row.control);
+        auto& parameter = *processor.parameters.getParameter (row.id.getParamID());
+        auto* text = dynamic_cast<pavo::PluginLookAndFeel::SliderLabelComp*> (slider.getChildComponent (0));
+        ASSERT_NE (text, nullptr);
+
+        parameter.setValueNotifyingHost (0.5f);
+        pointer.moveTo (control, control.getLocalBounds().getCentre());
+        pointer.press();
+        pointer.release();
+        ASSERT_TRUE (text->isBeingEdited());
+
+        for (const auto character : slider.getTextFromValue (parameter.convertFrom0to1 (0.25f)))
+            peer->handleKeyPress (juce::KeyPress (character, {}, character));
+
+        peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+        ASSERT_TRUE (pumpMessagesUntil ([text] { return ! text->isBeingEdited(); }, 1000)) << "Return ends the typing";
+        EXPECT_NEAR (parameter.getValue(), 0.25f, 1.0e-3f);
+    }
+}
+
+//==============================================================================
 TEST_F (SettingsFixture, FrequencySlidersReadAndTakeHertzAtTheCurrentSampleRate)
 {
     createPanel();
@@ -681,7 +793,7 @@ TEST (SettingsPanel, AProcessorWithoutTheAnalysersParametersNeverCrashesIt)
 }
 
 //==============================================================================
-TEST_F (SettingsFixture, Screenshot)
+TEST_F (SettingsFixture, ScreenshotShowsThePanelAndItsCaptionsInPlace)
 {
     pavo::PluginLookAndFeel lookAndFeel;
     SizedEditor reference (processor, 1818, 1000);
@@ -694,7 +806,25 @@ TEST_F (SettingsFixture, Screenshot)
     processor.setRateAndBufferSizeDetails (48000.0, 512);
     pumpMessages (2 * SettingsComponent::sampleRatePollIntervalMs);
 
-    EXPECT_TRUE (saveScreenshot (renderComponent (*panel), "settings-panel.png"));
+    const auto image = renderComponent (*panel);
+    EXPECT_TRUE (saveScreenshot (image, "settings-panel.png"));
+
+    // The panel's own background, and the line along its right edge.
+    EXPECT_EQ (image.getPixelAt (5, 5), juce::Colour (0xFF323232));
+    EXPECT_EQ (image.getPixelAt (panel->getWidth() - 1, panel->getHeight() / 2), juce::Colour (0xFF1A1A1A));
+
+    // Titles start at the left, "2x" is centred, the rows' captions end at the right beside their
+    // controls.
+    const auto left = juce::Justification (juce::Justification::centredLeft);
+    const auto right = juce::Justification (juce::Justification::centredRight);
+    const std::pair<const char*, juce::Justification> captions[] = {
+        { "titleLabel", left },    { "analysisLabel", left },   { "displayLabel", left },      { "colourLabel", left },
+        { "retinaLabel", juce::Justification::centred },          { "fftSizeLabel", right },     { "scaleLabel", right },
+        { "speedLabel", right },   { "maxFreqLabel", right },   { "minFreqLabel", right },
+    };
+
+    for (const auto& [name, justification] : captions)
+        EXPECT_TRUE (showsTextAt (image, access->child (name).getBounds(), justification)) << name;
     reference.removeChildComponent (panel.get());
     reference.setLookAndFeel (nullptr);
 }

@@ -283,14 +283,30 @@ TEST_F (AboutFixture, AnyClickHidesThePanelAndTheLinkAlsoOpensTheHomePage)
     EXPECT_EQ (opened->joinIntoString (" "), AboutComponent::getHomePage().toString (true));
 }
 
-TEST_F (AboutFixture, Screenshot)
+TEST_F (AboutFixture, ScreenshotShowsEveryLineWhereTheLayoutPutsIt)
 {
     SizedEditor editor (*harness, 1818, 1000);
     editor.setLookAndFeel (&lookAndFeel);
     editor.addAndMakeVisible (about);
     about.setBounds (editor.getLocalBounds());
 
-    EXPECT_TRUE (saveScreenshot (renderComponent (about), "about-panel.png"));
+    const auto image = renderComponent (about);
+    EXPECT_TRUE (saveScreenshot (image, "about-panel.png"));
+    EXPECT_EQ (image.getPixelAt (5, 5), juce::Colour (0xFF111111));
+
+    // Every line centred, but the maker's in the bottom-left corner.
+    const auto centred = juce::Justification (juce::Justification::centred);
+    const std::pair<const juce::Label*, juce::Justification> lines[] = {
+        { &about.getNameLabel(), centred },
+        { &about.getAboutLabel(), centred },
+        { &about.getCreditsLabel(), centred },
+        { &about.getLinkLabel(), centred },
+        { &about.getMakerLabel(), juce::Justification::bottomLeft },
+    };
+
+    for (const auto& [label, justification] : lines)
+        EXPECT_TRUE (showsTextAt (image, label->getBounds(), justification)) << label->getText();
+
     editor.removeChildComponent (&about);
     editor.setLookAndFeel (nullptr);
 }

@@ -354,6 +354,46 @@ TEST_F (ContainerFixture, MenuEntriesFollowTheParametersAndTheView)
     EXPECT_FALSE (frozenMenu()[1].enabled);
 }
 
+TEST_F (ContainerFixture, ExportIsOfferedWhileFrozenWhateverAutoFreezeDoes)
+{
+    // Auto-freeze follows the transport only while a view shows.
+    showInWindow();
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return ! processor->isDisplayInactive(); }, 3000));
+
+    struct Case
+    {
+        const char* what;
+        bool freeze, autoFreeze, playing;
+        bool autoFrozen, exportEnabled;
+    };
+
+    const Case cases[] = {
+        { "auto-frozen by the stopped transport", false, true, false, true, false },
+        { "frozen and auto-frozen", true, true, false, true, true },
+        { "frozen while playing", true, true, true, false, true },
+        { "playing", false, true, true, false, false },
+    };
+
+    juce::AudioBuffer<float> block (2, 480);
+    block.clear();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        processor.setParameter (ids::freeze, c.freeze ? 1.0f : 0.0f);
+        processor.setParameter (ids::autoFreeze, c.autoFreeze ? 1.0f : 0.0f);
+        processor.setTransport (c.playing);
+        processor.process (block);
+        ASSERT_EQ (processor->isAutoFreezeActive(), c.autoFrozen);
+
+        container->mouseDown (makeMouseEvent (*container, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
+        juce::PopupMenu::dismissAllActiveMenus();
+        const auto items = itemsOf (container->getMenu());
+        ASSERT_EQ (items[1].id, SpectrogramContainer::exportItem);
+        EXPECT_EQ (items[1].enabled, c.exportEnabled);
+    }
+}
+
 TEST_F (ContainerFixture, MenuChoicesToggleParametersAndTheView)
 {
     const auto internalBefore = getPlain (ids::internal);
