@@ -774,6 +774,8 @@ TEST (SpectrogramImageBuilder, RunsOnItsOwnThreadPacedByTheDisplayTick)
                                 pipeline.tick.advance (3.0f);
                                 return waitUntil ([&] { return pipeline.analysis.getNumFramesReady() < 6; }, 1000);
                             }));
+    // The frames of a tick are popped one by one: the first pop is seen before the third.
+    EXPECT_TRUE (waitUntil ([&] { return pipeline.analysis.getNumFramesReady() <= 3; }));
     EXPECT_EQ (pipeline.analysis.getNumFramesReady(), 3);
 
     pipeline.tick.advance (3.0f);
