@@ -124,11 +124,13 @@ juce::Image loadImage (const juce::File& file)
 
 int countDifferentPixels (const juce::Image& a, const juce::Image& b)
 {
+    const juce::Image::BitmapData first (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData second (b, juce::Image::BitmapData::readOnly);
     auto count = 0;
 
-    for (int y = 0; y < std::min (a.getHeight(), b.getHeight()); ++y)
-        for (int x = 0; x < std::min (a.getWidth(), b.getWidth()); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+    for (int y = 0; y < std::min (first.height, second.height); ++y)
+        for (int x = 0; x < std::min (first.width, second.width); ++x)
+            if (first.getPixelColour (x, y) != second.getPixelColour (x, y))
                 ++count;
 
     return count;
@@ -557,6 +559,9 @@ TEST_F (ContainerFixture, ClosingTheDisplayWhileAnExportIsWrittenLeavesAComplete
     container->writeSnapshot (file);
     window = nullptr;
     container = nullptr;
+
+    // A write still under way may yet end: whatever it does then happens within this test.
+    pumpMessagesUntil ([&file] { return file.existsAsFile(); }, exportTimeoutMs);
 
     juce::Array<juce::File> entries;
     folder.get().findChildFiles (entries, juce::File::findFilesAndDirectories, false, "*");
