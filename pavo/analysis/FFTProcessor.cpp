@@ -3,6 +3,7 @@
 #include <sharedKit/processor/JuceCompat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -23,6 +24,11 @@ constexpr int gaussianWindowType = 8;
 
 // The Gaussian window's width: its standard deviation is W / 6 samples.
 constexpr float gaussianWidthsPerWindow = 6.0f;
+
+// How long "ana" waits for the image thread to let go of the slot it must write next: a few
+// yields cover a reader in the middle of a copy, sleeps anything longer.
+constexpr int yieldsBeforeSleeping = 16;
+constexpr std::chrono::microseconds sleepWhileSlotIsClaimed { 100 };
 
 // The per-bin loops also get a 256-bit build, picked at run time on processors that have it
 // (by a plain test rather than an ifunc, which the sanitizers' runtimes cannot start with). AVX2
@@ -696,16 +702,26 @@ void FFTProcessor::performFFT (const std::vector<float>& windowToApply, int wind
     fft->performRealOnlyForwardTransform (result.data(), true);
 }
 
-SpectralFrame& FFTProcessor::waitForFrameSlotToWrite()
+SpectralFrame* FFTProcessor::waitForFrameSlotToWrite()
 {
     const auto slot = frameFifo.getSlotForPosition (frameFifo.getWritePosition());
 
     // The slot at the write position holds no queued frame, but the image thread may still be
-    // copying the frame it held before that frame was discarded. That copy is short.
-    while (claimedFrameSlot.load() == slot)
-        std::this_thread::yield();
+    // reading the frame it held before that frame was discarded. That read is short, unless the
+    // image thread is preempted or stopped meanwhile: then yielding at the highest priority
+    // would starve it, so a longer wait sleeps, and stopping "ana" must not wait for the reader.
+    for (auto attempt = 0; claimedFrameSlot.load() == slot; ++attempt)
+    {
+        if (threadShouldExit())
+            return nullptr;
 
-    return frameSlots[static_cast<size_t> (slot)];
+        if (attempt < yieldsBeforeSleeping)
+            std::this_thread::yield();
+        else
+            std::this_thread::sleep_for (sleepWhileSlotIsClaimed);
+    }
+
+    return &frameSlots[static_cast<size_t> (slot)];
 }
 
 void FFTProcessor::makeFrame (int windowLength)
@@ -724,7 +740,12 @@ void FFTProcessor::makeFrame (int windowLength)
         performFFT (timeWindow, windowLength, timeSpectrum);
     }
 
-    auto& frame = waitForFrameSlotToWrite();
+    auto* slot = waitForFrameSlotToWrite();
+
+    if (slot == nullptr)
+        return;
+
+    auto& frame = *slot;
     frame.resize (static_cast<size_t> (half + 1));
     auto* bins = frame.data();
     const auto* x = spectrum.data();

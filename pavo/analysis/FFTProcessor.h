@@ -82,7 +82,7 @@ public:
     /** Image thread: like popFrame, but hands the oldest frame to visit where it lies instead of
         copying it, then releases its slot; false (and visit is not called) when no frame waits.
         Meanwhile "ana" will not write that slot: should it come round to it (49 frames later),
-        it waits for visit to return, so visit must be short.
+        it waits for visit to return (or for its own stop), so visit must be short.
     */
     template <typename Visit>
     bool visitFrame (Visit&& visit)
@@ -191,7 +191,10 @@ private:
     void copyFromSampleFifo (const FifoIndex::Region&, int count, int ringStart, int ringLength) noexcept;
     void makeFrame (int windowLength);
     void performFFT (const std::vector<float>& windowToApply, int windowLength, std::vector<float>& result);
-    SpectralFrame& waitForFrameSlotToWrite();
+    /** The slot the next frame goes to, once the image thread no longer reads it; null when the
+        thread is asked to exit meanwhile.
+    */
+    SpectralFrame* waitForFrameSlotToWrite();
     void pushSamplesDroppingOldest (const float* samples, int count) noexcept;
     static int clampWindowLength (int length, int padMode) noexcept;
     void postPendingSettings (const FFTSettings&) noexcept;

@@ -5,6 +5,7 @@
 
 #include <pavo/analysis/ParameterIDs.h>
 
+#include <chrono>
 #include <cmath>
 
 namespace mk::pavo
@@ -136,6 +137,11 @@ SpectrogramContainer::SpectrogramContainer (AudioPluginAudioProcessor& processor
 SpectrogramContainer::~SpectrogramContainer()
 {
     removeMouseListener (this);
+
+    // A PNG encoder cannot be interrupted: the files under way are finished, so that each is
+    // either complete or, failing, absent, and no write runs on once the plug-in may be unloaded.
+    for (auto& write : exportsUnderWay)
+        write.wait();
 }
 
 //==============================================================================
@@ -355,7 +361,8 @@ void SpectrogramContainer::exportTo (juce::File chosen)
     // Stored even when cancelled: the next dialog then starts in the Pictures folder again.
     settings.getSettings().setProperty (sharedKit::PluginGlobalSettings::lastExportFile, chosen.getFullPathName(), nullptr);
 
-    if (chosen == juce::File())
+    // Refused before the question: JUCE would remove an empty folder of that name to make room.
+    if (chosen == juce::File() || chosen.isDirectory())
         return;
 
     if (! chosen.exists())
@@ -386,15 +393,32 @@ void SpectrogramContainer::writeAfterAsking (const juce::File& file)
                                   });
 }
 
-bool SpectrogramContainer::writeSnapshot (const juce::File& file)
+juce::Image SpectrogramContainer::createSnapshot()
 {
-    if (! file.getParentDirectory().createDirectory().wasOk())
-        return false;
-
     const auto scale = spectrogram.isHighResolution() ? 2.0f : 1.0f;
-    const auto image = createComponentSnapshot (getLocalBounds(), true, scale);
+    return createComponentSnapshot (getLocalBounds(), true, scale);
+}
 
-    return image.isValid() && writePngFile (image, file);
+std::shared_future<bool> SpectrogramContainer::writeSnapshot (const juce::File& file)
+{
+    const auto image = file.getParentDirectory().createDirectory().wasOk() ? createSnapshot() : juce::Image();
+
+    if (! image.isValid())
+    {
+        std::promise<bool> failed;
+        failed.set_value (false);
+        return failed.get_future().share();
+    }
+
+    std::erase_if (exportsUnderWay, [] (const auto& write)
+                   { return write.wait_for (std::chrono::seconds (0)) == std::future_status::ready; });
+
+    // Encoding a 2x picture of a large editor takes seconds, which the host's window must not
+    // wait for. The snapshot is the picture on screen now; from here on the write needs only the
+    // picture and the file, never this component, which may be gone before it ends.
+    auto write = std::async (std::launch::async, [image, file] { return writePngFile (image, file); }).share();
+    exportsUnderWay.push_back (write);
+    return write;
 }
 
 bool SpectrogramContainer::writePngFile (const juce::Image& image, const juce::File& file)

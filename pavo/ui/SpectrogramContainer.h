@@ -11,7 +11,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <future>
 #include <memory>
+#include <vector>
 
 namespace mk::pavo
 {
@@ -21,7 +23,8 @@ namespace mk::pavo
     the read-out bubble under the mouse, the status strip along the bottom, the right-click menu and
     the export of the whole display as a PNG image.
 
-    Message thread only.
+    Message thread only, except for the encoding and writing of an export, which runs on a thread of
+    its own.
 */
 class SpectrogramContainer : public juce::Component
 {
@@ -48,15 +51,23 @@ public:
     /** What the save dialog's answer leads to, also without a dialog: the file gets the extension
         ".png", becomes "lastExportFile" (an empty file, a cancelled dialog, stores the empty path),
         and the display is written there after asking whether an existing file may be replaced.
+        A name that is a folder is refused, without asking.
     */
     void exportTo (juce::File chosen);
 
-    /** Writes the display, at twice its size in 2x rendering, into the file, creating its folder.
-        An existing file is replaced only by a complete image: a failed write leaves it as it was.
-    */
-    bool writeSnapshot (const juce::File& file);
+    /** The display as it shows now, at twice its size in 2x rendering. */
+    juce::Image createSnapshot();
 
-    /** The image as a PNG file, written beside it first and moved into place once complete. */
+    /** Takes the snapshot here, then has it encoded and written into the file on a background
+        thread (see writePngFile), after creating the file's folder. The result tells, once the
+        write has ended, whether the file was written. The write never touches this container;
+        destroying the container waits for the writes still under way.
+    */
+    std::shared_future<bool> writeSnapshot (const juce::File& file);
+
+    /** Any thread: the image as a PNG file, written beside it first and moved into place once
+        complete.
+    */
     static bool writePngFile (const juce::Image& image, const juce::File& file);
 
     /** The range of both scales from sampleRate and the "minFreq" and "maxFreq" fractions. */
@@ -118,6 +129,7 @@ private:
 
     std::unique_ptr<juce::FileChooser> fileChooser;
     sharedKit::PluginGlobalSettings settings;
+    std::vector<std::shared_future<bool>> exportsUnderWay;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrogramContainer)
 };

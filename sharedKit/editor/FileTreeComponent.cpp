@@ -71,10 +71,8 @@ public:
         modificationTime = info.modificationTime.formatted ("%d %b '%y %H:%M");
         directory.store (info.isDirectory, std::memory_order_relaxed);
 
-        auto notAsked = SubFolders::notAsked;
-
-        if (info.isDirectory && subFolders.compare_exchange_strong (notAsked, SubFolders::asked))
-            getThread().addTimeSliceClient (this);
+        if (info.isDirectory)
+            ask (subFolders, SubFolders::notAsked, SubFolders::asked);
     }
 
     /** Whether the scan thread still owes this item an answer. */
@@ -118,10 +116,8 @@ public:
             iconToDraw = icon;
         }
 
-        auto notRequested = IconState::notRequested;
-
-        if (iconToDraw.isNull() && file != juce::File() && iconState.compare_exchange_strong (notRequested, IconState::requested))
-            getThread().addTimeSliceClient (this);
+        if (iconToDraw.isNull() && file != juce::File())
+            ask (iconState, IconState::notRequested, IconState::requested);
 
         owner.getLookAndFeel().drawFileBrowserRow (g, width, height, file, file.getFileName(), &iconToDraw,
                                                    fileSize, modificationTime, isFolder(), isSelected(),
@@ -162,6 +158,21 @@ private:
 
     juce::TimeSliceThread& getThread() const { return owner.directoryContentsList.getTimeSliceThread(); }
 
+    // Message thread. A question and the scan thread's decision to stop calling this item are
+    // taken under one lock: asked while the item's last time slice returns, it would otherwise
+    // find the item still registered, register nothing, and never be answered.
+    template <typename State>
+    void ask (std::atomic<State>& state, State unasked, State asked)
+    {
+        if (state.load() != unasked)
+            return;
+
+        const juce::ScopedLock lock (questionLock);
+
+        if (state.compare_exchange_strong (unasked, asked))
+            getThread().addTimeSliceClient (this);
+    }
+
     // The scan thread.
     int useTimeSlice() override
     {
@@ -189,7 +200,16 @@ private:
         if (changed)
             triggerAsyncUpdate();
 
-        return -1;
+        const juce::ScopedLock lock (questionLock);
+
+        if (hasQuestionsPending())
+            return 0;
+
+        // Deregistered here, under the lock: answering -1 would leave the removal to the thread
+        // after the lock is gone. Whatever is returned now only matters if a new question has
+        // registered the item again since, and then it should be called soon.
+        getThread().removeTimeSliceClient (this);
+        return 0;
     }
 
     void handleAsyncUpdate() override
@@ -205,7 +225,7 @@ private:
     std::atomic<bool> directory { true };
     std::atomic<SubFolders> subFolders { SubFolders::notAsked };
     std::atomic<IconState> iconState { IconState::notRequested };
-    juce::CriticalSection iconLock;
+    juce::CriticalSection questionLock, iconLock;
     juce::Image icon;
     juce::String fileSize, modificationTime;
 

@@ -371,6 +371,34 @@ TEST (FFTProcessor, FullFrameFifoKeepsTheNewest49Frames)
     }
 }
 
+TEST (FFTProcessor, StoppingNeverWaitsForAFrameTheImageThreadHolds)
+{
+    constexpr auto hop = 256;
+
+    FFTProcessor processor;
+    ASSERT_TRUE (configure (processor, 255, hop));
+    pushInBlocks (processor, makeNoise (hop, 11));
+    ASSERT_TRUE (waitForFramesMade (processor, 1));
+
+    // The image thread stalls inside its read of frame 0 while "ana" comes round to that frame's
+    // slot again, 50 frames on, and is asked to exit there.
+    auto stopped = false;
+
+    ASSERT_TRUE (processor.visitFrame ([&] (const SpectralFrame&)
+    {
+        pushInBlocks (processor, makeNoise (hop * FFTProcessor::frameFifoSize * 2, 12));
+        ASSERT_TRUE (waitForFramesMade (processor, FFTProcessor::frameFifoSize));
+        EXPECT_EQ (processor.getNumFramesMade(), static_cast<std::uint64_t> (FFTProcessor::frameFifoSize));
+
+        // stopThread would kill a thread that does not end in time; waiting without it lets a
+        // failing run end cleanly once the read returns.
+        processor.signalThreadShouldExit();
+        stopped = processor.waitForThreadToExit (5000);
+    }));
+
+    EXPECT_TRUE (stopped);
+}
+
 TEST (FFTProcessor, FullSampleFifoKeepsTheNewestSamples)
 {
     constexpr auto windowLength = 255;

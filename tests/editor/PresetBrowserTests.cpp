@@ -306,6 +306,47 @@ TEST_F (PresetTreeTest, ATreeThatListsFilesNeverOffersToOpenAFolder)
         << namesOfSubItems (*tree.getRootItem()).joinIntoString (", ");
 }
 
+TEST (FileTreeScanning, IconsAskedForWhileTheScanThreadFinishesAnItemAreAllLoaded)
+{
+    // Every folder holds a sub-folder, so each item's last time slice also posts its answer to
+    // the message thread: the moment when the scan thread lets go of an item lasts a little
+    // longer. The tree is painted after every message, so the first icons are asked for while
+    // the scan thread is busy answering the new items.
+    constexpr auto numFolders = 150;
+    constexpr auto numRounds = 200;
+    constexpr auto rowHeight = 2;
+
+    TemporaryFolder root;
+
+    for (int i = 0; i < numFolders; ++i)
+        ASSERT_TRUE (root.getChildFile ("f" + juce::String (i) + "/sub").createDirectory());
+
+    sharedKit::DirectoryScanThread thread;
+    juce::DirectoryContentsList list (nullptr, thread);
+    list.setDirectory (root.get(), true, false);
+    FileTreeComponent tree (list);
+    tree.setItemHeight (rowHeight);
+    tree.setSize (100, numFolders * rowHeight);
+
+    for (int round = 0; round < numRounds; ++round)
+    {
+        tree.refresh();
+
+        // The root list reports its last entries after it has stopped loading.
+        const auto answered = [&] { return tree.getRootItem()->getNumSubItems() == numFolders && ! tree.isScanning(); };
+        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (scanTimeoutMs);
+
+        while (! answered() && juce::Time::getMillisecondCounter() < end)
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
+            renderComponent (tree);
+        }
+
+        ASSERT_TRUE (answered()) << "round " << round << " of " << numRounds << ": "
+                                 << tree.getRootItem()->getNumSubItems() << " items";
+    }
+}
+
 } // namespace mk::test
 
 namespace mk::test

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <future>
 #include <sys/resource.h>
 
 namespace mk::test
@@ -22,6 +24,10 @@ namespace ids = pavo::ParameterIDs;
 namespace
 {
 constexpr double sampleRate = 48000.0;
+
+// Exports are encoded and written on a thread of their own; a 2x picture of a large display takes
+// seconds there, more on a busy machine.
+constexpr int exportTimeoutMs = 60000;
 const juce::Rectangle<int> windowArea { 700, 60, 1000, 500 };
 
 /** The product processor at 48 kHz and a container on it, drawn with the product look-and-feel. */
@@ -114,6 +120,20 @@ std::vector<Item> itemsOf (const juce::PopupMenu& menu)
 juce::Image loadImage (const juce::File& file)
 {
     return juce::ImageFileFormat::loadFrom (file);
+}
+
+int countDifferentPixels (const juce::Image& a, const juce::Image& b)
+{
+    const juce::Image::BitmapData first (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData second (b, juce::Image::BitmapData::readOnly);
+    auto count = 0;
+
+    for (int y = 0; y < std::min (first.height, second.height); ++y)
+        for (int x = 0; x < std::min (first.width, second.width); ++x)
+            if (first.getPixelColour (x, y) != second.getPixelColour (x, y))
+                ++count;
+
+    return count;
 }
 
 // The PNG signature: what a complete image file starts with.
@@ -487,6 +507,7 @@ TEST_F (ContainerFixture, ExportWritesThePictureAtTheViewsSizeAndTwiceThatIn2x)
         // A missing folder is made; any extension but ".png" is replaced.
         const auto written = file.withFileExtension (".png");
         EXPECT_EQ (getLastExportFile(), written.getFullPathName());
+        ASSERT_TRUE (pumpMessagesUntil ([&written] { return written.existsAsFile(); }, exportTimeoutMs));
         EXPECT_FALSE (file.existsAsFile());
         ASSERT_TRUE (isPng (written));
 
@@ -521,7 +542,7 @@ TEST_F (ContainerFixture, AFailedWriteLeavesTheOldFileAsItWas)
     {
         // The image is far larger than what the disk still takes.
         ScopedFullDisk fullDisk;
-        EXPECT_FALSE (container->writeSnapshot (file));
+        EXPECT_FALSE (container->writeSnapshot (file).get());
     }
 
     EXPECT_EQ (file.loadFileAsString(), "an earlier export");
@@ -536,12 +557,78 @@ TEST_F (ContainerFixture, AFailedWriteLeavesTheOldFileAsItWas)
     // A folder in the way of the file: nothing written, nothing broken.
     const auto folderInTheWay = folder.getChildFile ("taken.png");
     ASSERT_TRUE (folderInTheWay.createDirectory().wasOk());
-    EXPECT_FALSE (container->writeSnapshot (folderInTheWay));
+    EXPECT_FALSE (container->writeSnapshot (folderInTheWay).get());
     EXPECT_TRUE (folderInTheWay.isDirectory());
 
     // With room again, the same file is replaced by the picture.
-    EXPECT_TRUE (container->writeSnapshot (file));
+    EXPECT_TRUE (container->writeSnapshot (file).get());
     EXPECT_TRUE (isPng (file));
+}
+
+TEST_F (ContainerFixture, AnExportIsThePictureShownWhenItWasAskedFor)
+{
+    processor.setParameter (ids::keyboard, 1.0f);
+    processor.setParameter (ids::ruler, 1.0f);
+    showInWindow();
+    container->getSpectrogram().setHighResolution (true);
+
+    const auto file = folder.getChildFile ("shown.png");
+    const auto shown = container->createSnapshot();
+    const auto write = container->writeSnapshot (file);
+
+    // The display changes while the picture is encoded.
+    processor.setParameter (ids::keyboard, 0.0f);
+    pumpMessages (20);
+
+    ASSERT_EQ (write.wait_for (std::chrono::milliseconds (exportTimeoutMs)), std::future_status::ready);
+    ASSERT_TRUE (write.get());
+    const auto exported = loadImage (file);
+    ASSERT_EQ (exported.getBounds(), shown.getBounds());
+    EXPECT_EQ (countDifferentPixels (exported, shown), 0);
+    EXPECT_GT (countDifferentPixels (exported, container->createSnapshot()), 0) << "the display did not change";
+}
+
+TEST_F (ContainerFixture, ClosingTheDisplayWhileAnExportIsWrittenLeavesACompleteFileOrNone)
+{
+    // The reference size in 2x: the largest picture a user exports, seconds of encoding.
+    container->setSize (1818, 1000);
+    container->getSpectrogram().setHighResolution (true);
+    showInWindow();
+
+    const auto file = folder.getChildFile ("closing.png");
+    container->writeSnapshot (file);
+    window = nullptr;
+    container = nullptr;
+
+    // A write still under way may yet end: whatever it does then happens within this test.
+    pumpMessagesUntil ([&file] { return file.existsAsFile(); }, exportTimeoutMs);
+
+    juce::Array<juce::File> entries;
+    folder.get().findChildFiles (entries, juce::File::findFilesAndDirectories, false, "*");
+
+    if (! entries.isEmpty())
+    {
+        EXPECT_EQ (entries, juce::Array<juce::File> { file }) << "no temporary file is left";
+        EXPECT_EQ (loadImage (file).getBounds(), juce::Rectangle<int> (0, 0, 3636, 2000));
+    }
+}
+
+TEST_F (ContainerFixture, AFolderOfTheChosenNameIsRefusedWithoutAsking)
+{
+    showInWindow();
+    const auto taken = folder.getChildFile ("taken.png");
+    ASSERT_TRUE (taken.createDirectory().wasOk());
+
+    for (const auto* typed : { "taken.png", "taken", "taken.jpg" })
+    {
+        container->exportTo (folder.getChildFile (typed));
+
+        EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr) << typed;
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        EXPECT_EQ (getLastExportFile(), taken.getFullPathName()) << typed;
+        EXPECT_TRUE (taken.isDirectory()) << typed;
+        EXPECT_EQ (taken.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << typed;
+    }
 }
 
 TEST_F (ContainerFixture, ReplacingAnExistingFileIsAskedAboutTheNameThatWillBeWritten)
@@ -586,7 +673,7 @@ TEST_F (ContainerFixture, ReplacingAnExistingFileIsAskedAboutTheNameThatWillBeWr
     ASSERT_TRUE (typed.replaceWithText ("a photo"));
     container->exportTo (typed);
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
-    EXPECT_TRUE (isPng (folder.getChildFile ("new.png")));
+    EXPECT_TRUE (pumpMessagesUntil ([this] { return isPng (folder.getChildFile ("new.png")); }, exportTimeoutMs));
     EXPECT_EQ (typed.loadFileAsString(), "a photo");
 }
 
