@@ -414,9 +414,10 @@ TEST_F (PresetsBarTest, MenuOpensUnderTheNameAndAnAnswerAfterTheBarIsGoneDoesNot
     ASSERT_TRUE (pumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }, 3000));
 
     bar->getPresetNameButton().triggerClick();
-    // Past that first check, as a loaded machine may be before it looks.
-    pumpMessages (120);
-    ASSERT_TRUE (pumpMessagesUntil ([] { return juce::PopupMenu::dismissAllActiveMenus(); }, 3000));
+    // Seen as soon as it is up: a menu in a test window can still close itself a moment later
+    // when the window manager moves the focus around under load, which is not what this checks.
+    ASSERT_TRUE (pumpMessagesUntil ([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }, 3000));
+    juce::PopupMenu::dismissAllActiveMenus();
     EXPECT_EQ (bar->getPresetPaths(), juce::StringArray (preset.getFullPathName()));
 
     pumpMessages (50);
