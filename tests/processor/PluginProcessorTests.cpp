@@ -57,7 +57,7 @@ TEST (PluginProcessor, OneProgramWhateverTheHostSelects)
 
     EXPECT_EQ (processor.getNumPrograms(), 1);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_EQ (processor.getProgramName (0), juce::String());
+    EXPECT_EQ (processor.getProgramName (0), "Pavo");
 }
 
 TEST (PluginProcessor, EveryStateLoadCausesExactlyOneResetBeforeTheNextBlock)
