@@ -134,6 +134,7 @@ private:
 
     std::atomic<bool> stateLoaded { false };
     int maxBypassLatency = 0;
+    int bypassChannels = 0; // the line's channels, as of the last prepare
     std::unique_ptr<juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None>> bypassDelay;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
