@@ -239,7 +239,7 @@ void SettingsComponent::updateFreqSliderTextFunctions (double sampleRate)
 
 void SettingsComponent::timerCallback()
 {
-    const auto sampleRate = processor.getSampleRate();
+    const auto sampleRate = processor.getPreparedSampleRate();
 
     if (! sharedKit::approximatelyEqual (sampleRate, lastSampleRate))
     {

@@ -61,7 +61,7 @@ SpectrogramContainer::SpectrogramContainer (AudioPluginAudioProcessor& processor
     : processor (processorToUse),
       spectrogram (processorToUse, fftProcessor, imageBuilder),
       cleanViewValue (processorToUse.view.cleanViewMode.getPropertyAsValue()),
-      sampleRate ((float) processorToUse.getSampleRate())
+      sampleRate ((float) processorToUse.getPreparedSampleRate())
 {
     setOpaque (true);
 

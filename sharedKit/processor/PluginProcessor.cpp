@@ -106,6 +106,10 @@ const juce::String PluginProcessor::getName() const
 //==============================================================================
 void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    // Published first, so that whatever the product's hook tells the message thread finds it.
+    if (sampleRate > 0.0)
+        preparedSampleRate.store (sampleRate);
+
     onPrepareToPlay (sampleRate, maximumExpectedSamplesPerBlock);
 
     const juce::dsp::ProcessSpec spec { sampleRate,

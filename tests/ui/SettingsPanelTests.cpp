@@ -476,7 +476,7 @@ TEST_F (SettingsFixture, FrequencySlidersReadAndTakeHertzAtTheCurrentSampleRate)
     // Before the host prepares, the parameter's own texts show.
     EXPECT_FALSE (low.getTextFromValue (1.0).endsWith ("Hz"));
 
-    processor.setRateAndBufferSizeDetails (48000.0, 512);
+    processor.prepareToPlay (48000.0, 512);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return low.getTextFromValue (1.0) == "240 Hz"; }, 1000));
 
     // A value is a percentage of the Nyquist frequency.
@@ -511,7 +511,7 @@ TEST_F (SettingsFixture, FrequencySlidersReadAndTakeHertzAtTheCurrentSampleRate)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return std::abs (low.getValue() - 1.0) < 1.0e-5; }, 1000));
     const auto sliderValue = low.getValue();
     const auto parameterValue = get (IDs::minFreq);
-    processor.setRateAndBufferSizeDetails (96000.0, 512);
+    processor.prepareToPlay (96000.0, 512);
 
     ASSERT_TRUE (pumpMessagesUntil ([&] { return low.getTextFromValue (1.0) == "480 Hz"; }, 1000));
     EXPECT_EQ (low.getValue(), sliderValue);
@@ -691,7 +691,7 @@ TEST_F (SettingsFixture, Screenshot)
     // its children once it is built.
     reference.sendLookAndFeelChange();
     panel->retinaDisplayChanged (*editor->moveDetector, true);
-    processor.setRateAndBufferSizeDetails (48000.0, 512);
+    processor.prepareToPlay (48000.0, 512);
     pumpMessages (2 * SettingsComponent::sampleRatePollIntervalMs);
 
     EXPECT_TRUE (saveScreenshot (renderComponent (*panel), "settings-panel.png"));
