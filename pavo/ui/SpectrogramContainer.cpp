@@ -115,7 +115,7 @@ SpectrogramContainer::SpectrogramContainer (AudioPluginAudioProcessor& processor
     freezeAttachment = processor.createParameterAttachment (ParameterIDs::freeze.getParamID(), [] (float) {});
 
     freqScaleAttachment = processor.createParameterAttachment (ParameterIDs::freqScale.getParamID(), [this] (float value)
-                                                               { frequencyScale.setScaleType (juce::roundToInt (value)); });
+                                                               { frequencyScale.setScaleType (FrequencyScale::getScaleTypeForChoice (value)); });
 
     minFreqAttachment = processor.createParameterAttachment (ParameterIDs::minFreq.getParamID(), [this] (float value)
                                                              {

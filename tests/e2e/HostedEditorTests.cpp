@@ -298,6 +298,45 @@ TEST_F (HostedEditor, ShowsA1kHzToneAtItsRowInEveryModeScaleAndColourMap)
     }
 }
 
+// A host's automation lane runs over the whole normalised range: its top reaches the empty choice
+// kept past "ERB", which shows what "ERB" shows. Each value follows one that puts the tone
+// elsewhere, so that the picture has to change to pass.
+TEST_F (HostedEditor, ShowsTheToneWhereEveryFreqScaleValueOfTheHostsLanePutsIt)
+{
+    enum Scale
+    {
+        linear,
+        log,
+        mel,
+        bark,
+        erb
+    };
+
+    struct Case
+    {
+        float normalised;
+        int scale;
+    };
+
+    const Case cases[] {
+        { 1.0f, erb }, { 0.0f, linear }, { 0.95f, erb }, { 0.2f, log }, { 0.45f, mel }, { 0.6f, bark }, { 0.8f, erb },
+    };
+
+    setChoice (*instance, "Draw Mode", 1);
+    play();
+    openEditor();
+
+    auto* freqScale = findParameter (*instance, "Freq Scale");
+    ASSERT_NE (freqScale, nullptr);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.normalised);
+        freqScale->setValueNotifyingHost (c.normalised);
+        EXPECT_TRUE (waitForToneRow (c.scale, Columns::newest, "hosted-freq-scale-" + juce::String (c.normalised, 2), 3000));
+    }
+}
+
 // A project saved with the ruler and the keyboard shown: the picture beside them starts at once.
 TEST_F (HostedEditor, DrawsAtOnceWhenOpenedWithTheScalesShown)
 {

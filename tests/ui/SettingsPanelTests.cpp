@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 
 namespace mk::pavo
@@ -411,6 +412,40 @@ TEST_F (SettingsFixture, ChoosingAMapSetsTheParameterThePreviewAndTheUsersPrefer
     // Values beyond the maps (the parameter keeps room for more) show the first map.
     set (IDs::colourMap, 100.0f);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return access->preview().getMapIndex() == 0; }, 1000));
+}
+
+// The empty choices that keep room in the host's value range show what they select; a colour map
+// shown is also the user's preferred one.
+TEST_F (SettingsFixture, ChoicesPastTheLastShowWhatTheySelect)
+{
+    createPanel();
+    auto& a = *access;
+    sharedKit::PluginGlobalSettings settings;
+
+    struct Case
+    {
+        const juce::ParameterID& id;
+        std::function<juce::ComboBox&()> box;
+        float padded;
+        const char* shown;
+    };
+
+    const Case cases[] {
+        { IDs::freqScale, [&a]() -> juce::ComboBox& { return a.box ("freqScaleBox"); }, 5.0f, "ERB" },
+        { IDs::fftSize, [&a]() -> juce::ComboBox& { return a.box ("fftSizeBox"); }, 9.0f, "8192" },
+        { IDs::colourMap, [&a]() -> juce::ComboBox& { return a.colourBox(); }, 46.0f, "gray" },
+        { IDs::colourMap, [&a]() -> juce::ComboBox& { return a.colourBox(); }, 127.0f, "gray" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id.getParamID() + " " + juce::String (c.padded));
+        set (c.id, 1.0f);
+        set (c.id, c.padded);
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return c.box().getText() == c.shown; }, 1000)) << c.box().getText();
+    }
+
+    EXPECT_EQ ((int) settings.getSettings().getProperty (sharedKit::PluginGlobalSettings::preferedMap), 1);
 }
 
 TEST_F (SettingsFixture, ArrowsStepThroughTheMenuOrderAndWrapAtBothEnds)
