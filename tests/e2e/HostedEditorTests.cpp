@@ -120,6 +120,16 @@ int findToneRow (const juce::Image& image, juce::Range<int> columns, int minimum
     return std::max_element (votes.begin(), votes.end(), [] (const auto& a, const auto& b) { return a.second < b.second; })->first;
 }
 
+/** The "freqScale" choices in order. */
+enum Scale
+{
+    linear,
+    log,
+    mel,
+    bark,
+    erb
+};
+
 /** The image row of a frequency, on the scale and range the analyser uses at this rate. */
 int expectedRow (int scaleType, double hz, int height)
 {
@@ -253,15 +263,6 @@ protected:
 // scale or the colours.
 TEST_F (HostedEditor, ShowsA1kHzToneAtItsRowInEveryModeScaleAndColourMap)
 {
-    enum Scale
-    {
-        linear,
-        log,
-        mel,
-        bark,
-        erb
-    };
-
     setChoice (*instance, "Mode", 0);
     play();
     auto& e = openEditor();
@@ -303,15 +304,6 @@ TEST_F (HostedEditor, ShowsA1kHzToneAtItsRowInEveryModeScaleAndColourMap)
 // elsewhere, so that the picture has to change to pass.
 TEST_F (HostedEditor, ShowsTheToneWhereEveryFreqScaleValueOfTheHostsLanePutsIt)
 {
-    enum Scale
-    {
-        linear,
-        log,
-        mel,
-        bark,
-        erb
-    };
-
     struct Case
     {
         float normalised;
