@@ -41,7 +41,7 @@ AudioPluginAudioProcessor::AudioPluginAudioProcessor()
                                                     { imageBuilder.setScrollMode (juce::roundToInt (value) == 1); });
 
     freqScaleAttachment = createParameterAttachment (ParameterIDs::freqScale.getParamID(), [this] (float value)
-                                                     { imageBuilder.setFrequencyScaleType (juce::roundToInt (value)); });
+                                                     { imageBuilder.setFrequencyScaleType (FrequencyScale::getScaleTypeForChoice (value)); });
 
     // The floor's first reaction finds the ceiling unknown and does nothing; the ceiling's first
     // reaction then sets both.

@@ -89,6 +89,11 @@ float erbToHz (float erb) noexcept
 }
 
 //==============================================================================
+int FrequencyScale::getScaleTypeForChoice (float choiceValue) noexcept
+{
+    return juce::jlimit ((int) Linear, (int) ERB, juce::roundToInt (choiceValue));
+}
+
 FrequencyScale::FrequencyScale()
 {
     const Mapping mapping { 0.0f, 20000.0f, computeLogParameters (0.0f, 20000.0f) };

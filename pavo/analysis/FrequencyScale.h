@@ -44,6 +44,11 @@ public:
     FrequencyScale();
     ~FrequencyScale() override;
 
+    /** The scale a "freqScale" choice value selects. The empty choice past "ERB" keeps room in the
+        host's value range: it, and anything beyond, selects the last scale.
+    */
+    static int getScaleTypeForChoice (float choiceValue) noexcept;
+
     /** Table-owner thread. The caller keeps minHz at or below maxHz. Bounds that are not finite
         are ignored, so that no NaN or infinity reaches the table grid.
     */

@@ -36,7 +36,7 @@ ColourComboBoxControl::ColourComboBoxControl (sharedKit::PluginProcessor& proces
             box.getRootMenu()->addCustomItem (index + 1, std::make_unique<ColourMapMenuItem> (index), nullptr, name);
         }
 
-        attachment = std::make_unique<sharedKit::ComboBoxAttachment> (*choice, box);
+        attachment = std::make_unique<sharedKit::ComboBoxAttachment> (*choice, box, getColourMapIndexForChoice);
     }
 
     // Keyboard focus stays with the host's window.

@@ -4,6 +4,7 @@
 #include "UiUtils.h"
 
 #include <pavo/analysis/ColourMap.h>
+#include <pavo/analysis/FrequencyScale.h>
 #include <pavo/analysis/ParameterIDs.h>
 #include <sharedKit/editor/ComponentIgnoringRightButton.h>
 #include <sharedKit/editor/IconButtonImages.h>
@@ -82,7 +83,7 @@ SettingsComponent::SettingsComponent (sharedKit::PluginEditor& editor, sharedKit
       moveDetector (*editor.moveDetector),
       retinaLabel (processorToUse),
       modeBar (processorToUse.parameters, ids::mode.getParamID()),
-      freqScaleBox (processorToUse, ids::freqScale.getParamID()),
+      freqScaleBox (processorToUse, ids::freqScale.getParamID(), FrequencyScale::getScaleTypeForChoice),
       fftSizeBox (processorToUse, ids::fftSize.getParamID()),
       drawModeBar (processorToUse.parameters, ids::drawMode.getParamID()),
       speedControl (processorToUse, ids::speed.getParamID(), {}),
@@ -239,7 +240,7 @@ void SettingsComponent::updateFreqSliderTextFunctions (double sampleRate)
 
 void SettingsComponent::timerCallback()
 {
-    const auto sampleRate = processor.getSampleRate();
+    const auto sampleRate = processor.getPreparedSampleRate();
 
     if (! sharedKit::approximatelyEqual (sampleRate, lastSampleRate))
     {

@@ -62,7 +62,7 @@ SpectrogramContainer::SpectrogramContainer (AudioPluginAudioProcessor& processor
     : processor (processorToUse),
       spectrogram (processorToUse, fftProcessor, imageBuilder),
       cleanViewValue (processorToUse.view.cleanViewMode.getPropertyAsValue()),
-      sampleRate ((float) processorToUse.getSampleRate())
+      sampleRate ((float) processorToUse.getPreparedSampleRate())
 {
     setOpaque (true);
 
@@ -116,7 +116,7 @@ SpectrogramContainer::SpectrogramContainer (AudioPluginAudioProcessor& processor
     freezeAttachment = processor.createParameterAttachment (ParameterIDs::freeze.getParamID(), [] (float) {});
 
     freqScaleAttachment = processor.createParameterAttachment (ParameterIDs::freqScale.getParamID(), [this] (float value)
-                                                               { frequencyScale.setScaleType (juce::roundToInt (value)); });
+                                                               { frequencyScale.setScaleType (FrequencyScale::getScaleTypeForChoice (value)); });
 
     minFreqAttachment = processor.createParameterAttachment (ParameterIDs::minFreq.getParamID(), [this] (float value)
                                                              {

@@ -3,9 +3,10 @@
 namespace mk::sharedKit
 {
 
-ComboBoxAttachment::ComboBoxAttachment (juce::RangedAudioParameter& parameterToUse, juce::ComboBox& boxToUse)
+ComboBoxAttachment::ComboBoxAttachment (juce::RangedAudioParameter& parameterToUse, juce::ComboBox& boxToUse, ChoiceRule rule)
     : parameter (dynamic_cast<juce::AudioParameterChoice*> (&parameterToUse)),
-      box (&boxToUse)
+      box (&boxToUse),
+      choiceRule (std::move (rule))
 {
     jassert (parameter != nullptr); // only choice parameters have items to show
 
@@ -23,8 +24,10 @@ ComboBoxAttachment::~ComboBoxAttachment()
 
 void ComboBoxAttachment::parameterChanged (float newValue)
 {
-    // A value between two choices selects the nearest one, a value beyond the list the last item.
-    const auto id = juce::jmax (1, juce::jmin (box->getNumItems(), juce::roundToInt (newValue) + 1));
+    // A value between two choices selects the nearest one, a value beyond the list the last item,
+    // unless the product's rule says otherwise.
+    const auto index = choiceRule != nullptr ? choiceRule (newValue) : juce::roundToInt (newValue);
+    const auto id = juce::jmax (1, juce::jmin (box->getNumItems(), index + 1));
 
     if (box->getSelectedId() == id)
         return;

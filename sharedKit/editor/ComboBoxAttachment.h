@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
 
 namespace mk::sharedKit
@@ -14,10 +15,15 @@ namespace mk::sharedKit
 class ComboBoxAttachment : public juce::ComboBox::Listener
 {
 public:
+    /** The choice index a value of the parameter selects. */
+    using ChoiceRule = std::function<int (float value)>;
+
     /** The parameter must be a juce::AudioParameterChoice; the box must outlive the attachment.
-        The box shows the parameter's value at once.
+        The box shows the parameter's value at once. Without a rule a value selects the nearest
+        choice, and a value beyond the box's items its last item; a product whose empty choices
+        past the last select something else gives its own rule.
     */
-    ComboBoxAttachment (juce::RangedAudioParameter& parameter, juce::ComboBox& box);
+    ComboBoxAttachment (juce::RangedAudioParameter& parameter, juce::ComboBox& box, ChoiceRule rule = {});
     ~ComboBoxAttachment() override;
 
     void comboBoxChanged (juce::ComboBox*) override;
@@ -27,6 +33,7 @@ private:
 
     juce::AudioParameterChoice* parameter;
     juce::ComboBox* box;
+    ChoiceRule choiceRule;
     std::unique_ptr<juce::ParameterAttachment> attachment;
     bool ignoreCallbacks = false;
 

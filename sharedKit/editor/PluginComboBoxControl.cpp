@@ -5,7 +5,7 @@
 namespace mk::sharedKit
 {
 
-PluginComboBoxControl::PluginComboBoxControl (PluginProcessor& processor, const juce::String& parameterID)
+PluginComboBoxControl::PluginComboBoxControl (PluginProcessor& processor, const juce::String& parameterID, ComboBoxAttachment::ChoiceRule rule)
 {
     if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (processor.parameters.getParameter (parameterID)))
     {
@@ -16,7 +16,7 @@ PluginComboBoxControl::PluginComboBoxControl (PluginProcessor& processor, const 
         box.addItemList (texts, 1);
 
         addAndMakeVisible (box);
-        attachment = std::make_unique<ComboBoxAttachment> (*choice, box);
+        attachment = std::make_unique<ComboBoxAttachment> (*choice, box, std::move (rule));
     }
 
     // Keyboard focus stays with the host's window.

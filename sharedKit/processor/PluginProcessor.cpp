@@ -106,6 +106,10 @@ const juce::String PluginProcessor::getName() const
 //==============================================================================
 void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    // Published first, so that whatever the product's hook tells the message thread finds it.
+    if (sampleRate > 0.0)
+        preparedSampleRate.store (sampleRate);
+
     onPrepareToPlay (sampleRate, maximumExpectedSamplesPerBlock);
 
     const juce::dsp::ProcessSpec spec { sampleRate,
@@ -121,6 +125,7 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSampl
     }
 
     bypassDelay->prepare (spec);
+    bypassChannels = static_cast<int> (spec.numChannels);
 }
 
 void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -151,8 +156,9 @@ void PluginProcessor::processThroughBypassDelay (juce::AudioBuffer<float>& buffe
     if (! approximatelyEqual (bypassDelay->getDelay(), latency))
         bypassDelay->setDelay (latency);
 
-    // The line has as many channels as it was prepared for; further channels pass unchanged.
-    const auto numChannels = juce::jmin (buffer.getNumChannels(), juce::jmax (0, getTotalNumOutputChannels()));
+    // The line has as many channels as it was prepared for, whatever the layout has become since;
+    // further channels pass unchanged.
+    const auto numChannels = juce::jmin (buffer.getNumChannels(), getTotalNumOutputChannels(), bypassChannels);
 
     for (int channel = 0; channel < numChannels; ++channel)
     {

@@ -49,7 +49,8 @@ public:
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    /** Hosts list the one program by this name: the product's. */
+    const juce::String getProgramName (int) override { return getName(); }
     void changeProgramName (int, const juce::String&) override {}
 
     void getStateInformation (juce::MemoryBlock& destData) override;
@@ -97,6 +98,12 @@ public:
     juce::AudioParameterChoice* getChoiceParameter (const juce::String& parameterID) const;
     juce::AudioParameterBool* getBoolParameter (const juce::String& parameterID) const;
 
+    /** Any thread: the sample rate of the last prepareToPlay with a positive rate, 0 before one.
+        The message thread reads this, never getSampleRate, which the host's preparing thread
+        writes unguarded.
+    */
+    double getPreparedSampleRate() const noexcept { return preparedSampleRate.load(); }
+
     int getDefaultEditorWidth() const;
     int getDefaultEditorHeight() const;
 
@@ -132,7 +139,9 @@ private:
     juce::String getBuildDate() const;
 
     std::atomic<bool> stateLoaded { false };
+    std::atomic<double> preparedSampleRate { 0.0 };
     int maxBypassLatency = 0;
+    int bypassChannels = 0; // the line's channels, as of the last prepare
     std::unique_ptr<juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None>> bypassDelay;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)

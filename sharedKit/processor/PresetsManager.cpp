@@ -31,6 +31,11 @@ PresetsManager::PresetsManager (PluginProcessor& ownerProcessor, const PresetLoc
         if (folder != juce::File())
             folder.createDirectory();
 
+    // Not the audio thread: asking JUCE here is safe. A processor built on another thread learns
+    // the message thread's ID with the first poll.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        messageThread.store (juce::Thread::getCurrentThreadId());
+
     startTimer (dirtyPollIntervalMs);
 }
 
@@ -45,12 +50,13 @@ void PresetsManager::setDirty (bool shouldBeDirty)
     if (dirty.exchange (shouldBeDirty) == shouldBeDirty)
         return;
 
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (juce::Thread::getCurrentThreadId() == messageThread.load())
         notifyDirtyListeners();
 }
 
 void PresetsManager::timerCallback()
 {
+    messageThread.store (juce::Thread::getCurrentThreadId());
     notifyDirtyListeners();
 }
 

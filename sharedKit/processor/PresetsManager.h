@@ -105,6 +105,10 @@ private:
     juce::File lastSaveFolder;
     bool lastNotifiedDirty = false;
 
+    // JUCE's own test for the message thread takes a mutex, which the audio thread must not: the
+    // message thread's ID, kept on the message thread, answers without one.
+    std::atomic<juce::Thread::ThreadID> messageThread { nullptr };
+
     // Posting a message from the audio thread would lock the message queue; polling does not.
     static constexpr int dirtyPollIntervalMs = 50;
 

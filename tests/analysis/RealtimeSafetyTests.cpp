@@ -383,4 +383,59 @@ TEST (RealtimeSafety, AutomatingATwoValueSliderAddsNeitherAllocationsNorLocks)
                                     1000));
 }
 
+// A host automates a parameter on its audio thread right after a preset load: the preset turns
+// dirty there. JUCE tells the processor's parameter listener on that thread, and that costs no
+// allocation and no lock; the presets' listeners hear of it on the message thread.
+TEST (RealtimeSafety, AutomationAfterAPresetLoadMarksThePresetDirtyWithoutAllocatingOrLocking)
+{
+    namespace IDs = pavo::ParameterIDs;
+    constexpr int blockSize = 256;
+
+    ProductProcessorHarness processor;
+    processor.prepare (juce::AudioChannelSet::stereo(), 48000.0, blockSize);
+    processor->setDisplayInactive (false);
+
+    auto& presets = processor->presetsManager;
+    const auto preset = presets.getLocations().userFolder.getChildFile ("Automated.mkpreset");
+    ASSERT_TRUE (presets.savePreset (preset, false));
+    presets.loadPresetFile (preset, nullptr);
+    ASSERT_FALSE (presets.isDirty());
+
+    struct DirtyListener : public sharedKit::PresetsManager::Listener
+    {
+        void presetDirtyStateChanged (bool isDirty) override
+        {
+            heardDirty = isDirty;
+            onMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
+        }
+
+        bool heardDirty = false, onMessageThread = false;
+    } listener;
+
+    presets.addListener (&listener);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    buffer.clear();
+    Counts before {}, after {};
+
+    std::thread audio ([&]
+    {
+        ScopedAudioCallback flagged;
+        before = currentCounts();
+        processor->parameterChanged (IDs::floor.getParamID(), -60.0f);
+        processor.process (buffer);
+        after = currentCounts();
+    });
+
+    audio.join();
+    EXPECT_TRUE (presets.isDirty());
+    EXPECT_EQ (after.allocations - before.allocations, 0);
+    EXPECT_EQ (after.locks - before.locks, 0);
+
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return listener.heardDirty; }, 2000));
+    EXPECT_TRUE (listener.onMessageThread);
+    presets.removeListener (&listener);
+    preset.deleteFile();
+}
+
 } // namespace mk::test

@@ -120,6 +120,16 @@ int findToneRow (const juce::Image& image, juce::Range<int> columns, int minimum
     return std::max_element (votes.begin(), votes.end(), [] (const auto& a, const auto& b) { return a.second < b.second; })->first;
 }
 
+/** The "freqScale" choices in order. */
+enum Scale
+{
+    linear,
+    log,
+    mel,
+    bark,
+    erb
+};
+
 /** The image row of a frequency, on the scale and range the analyser uses at this rate. */
 int expectedRow (int scaleType, double hz, int height)
 {
@@ -253,15 +263,6 @@ protected:
 // scale or the colours.
 TEST_F (HostedEditor, ShowsA1kHzToneAtItsRowInEveryModeScaleAndColourMap)
 {
-    enum Scale
-    {
-        linear,
-        log,
-        mel,
-        bark,
-        erb
-    };
-
     setChoice (*instance, "Mode", 0);
     play();
     auto& e = openEditor();
@@ -295,6 +296,36 @@ TEST_F (HostedEditor, ShowsA1kHzToneAtItsRowInEveryModeScaleAndColourMap)
         SCOPED_TRACE (step.name);
         setChoice (*instance, step.parameter, step.choice);
         EXPECT_TRUE (waitForToneRow (step.scale, Columns::newest, juce::String ("hosted-tone-") + step.name, 3000));
+    }
+}
+
+// A host's automation lane runs over the whole normalised range: its top reaches the empty choice
+// kept past "ERB", which shows what "ERB" shows. Each value follows one that puts the tone
+// elsewhere, so that the picture has to change to pass.
+TEST_F (HostedEditor, ShowsTheToneWhereEveryFreqScaleValueOfTheHostsLanePutsIt)
+{
+    struct Case
+    {
+        float normalised;
+        int scale;
+    };
+
+    const Case cases[] {
+        { 1.0f, erb }, { 0.0f, linear }, { 0.95f, erb }, { 0.2f, log }, { 0.45f, mel }, { 0.6f, bark }, { 0.8f, erb },
+    };
+
+    setChoice (*instance, "Draw Mode", 1);
+    play();
+    openEditor();
+
+    auto* freqScale = findParameter (*instance, "Freq Scale");
+    ASSERT_NE (freqScale, nullptr);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.normalised);
+        freqScale->setValueNotifyingHost (c.normalised);
+        EXPECT_TRUE (waitForToneRow (c.scale, Columns::newest, "hosted-freq-scale-" + juce::String (c.normalised, 2), 3000));
     }
 }
 

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow", "-Wnon-virtual-dtor", "-Wunused-parameter", "-Wpedantic")
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -116,6 +121,42 @@ TEST (HostedPlugin, IdentifiesItselfAsTheProduct)
     EXPECT_EQ (instance->getTotalNumOutputChannels(), 2);
     EXPECT_EQ (instance->getMainBusNumInputChannels(), 2);
     EXPECT_EQ (instance->getMainBusNumOutputChannels(), 2);
+}
+
+// A host lists the plug-in's one program by the name it reports; an empty name is a blank entry.
+TEST (HostedPlugin, NamesItsOneProgramAfterTheProduct)
+{
+    using namespace Steinberg;
+
+    PluginHost host;
+    auto instance = host.createInstance();
+    ASSERT_NE (instance, nullptr) << host.getLastError();
+
+    struct ComponentOfClient : public juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = static_cast<Vst::IComponent*> (client.getIComponentPtr()); }
+
+        Vst::IComponent* component = nullptr;
+    } visitor;
+
+    instance->getExtensions (visitor);
+    auto* component = visitor.component;
+    ASSERT_NE (component, nullptr);
+
+    Vst::IUnitInfo* units = nullptr;
+    ASSERT_EQ (component->queryInterface (Vst::IUnitInfo::iid, reinterpret_cast<void**> (&units)), kResultOk);
+    ASSERT_NE (units, nullptr);
+
+    ASSERT_EQ (units->getProgramListCount(), 1);
+    Vst::ProgramListInfo list {};
+    ASSERT_EQ (units->getProgramListInfo (0, list), kResultTrue);
+    EXPECT_EQ (list.programCount, 1);
+
+    Vst::String128 name {};
+    EXPECT_EQ (units->getProgramName (list.id, 0, name), kResultTrue);
+    EXPECT_EQ (juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (name))).toStdString(), "Pavo");
+
+    units->release();
 }
 
 TEST (HostedPlugin, PassesAudioThroughBitExactInStereoAndMono)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace mk::test
 {
 
@@ -57,7 +59,7 @@ TEST (PluginProcessor, OneProgramWhateverTheHostSelects)
 
     EXPECT_EQ (processor.getNumPrograms(), 1);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_EQ (processor.getProgramName (0), juce::String());
+    EXPECT_EQ (processor.getProgramName (0), "Pavo");
 }
 
 TEST (PluginProcessor, EveryStateLoadCausesExactlyOneResetBeforeTheNextBlock)
@@ -160,6 +162,64 @@ TEST (PluginProcessor, BypassDelayLineFollowsTheReportedLatencyAndOnlyGrows)
     processor.setLatencySamples (32);
     processor.prepareToPlay (48000.0, 64);
     EXPECT_EQ (runImpulse(), std::make_pair (32, -1.0f));
+}
+
+// A host may change the layout without preparing again: the line keeps the channels it was
+// prepared for, and any channel beyond them passes unchanged.
+TEST (PluginProcessor, BypassDelayLineDelaysOnlyTheChannelsItWasPreparedFor)
+{
+    constexpr int latency = 8, blockSize = 32;
+
+    struct Case
+    {
+        juce::AudioChannelSet prepared, current;
+        int delayedChannels;
+    };
+
+    const Case cases[] {
+        { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(), 2 },
+        { juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo(), 1 },
+        { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::mono(), 1 },
+    };
+
+    const auto setLayout = [] (TestProcessor& processor, const juce::AudioChannelSet& channels)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (channels);
+        layout.outputBuses.add (channels);
+        return processor.setBusesLayout (layout);
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.prepared.getDescription() + " then " + c.current.getDescription());
+        TestProcessor processor;
+        processor.maxLatency = latency;
+        processor.setLatencySamples (latency);
+        ASSERT_TRUE (setLayout (processor, c.prepared));
+        processor.prepareToPlay (48000.0, blockSize);
+        ASSERT_TRUE (setLayout (processor, c.current));
+
+        juce::AudioBuffer<float> buffer (c.current.size(), blockSize);
+        buffer.clear();
+
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            buffer.setSample (channel, 0, 1.0f);
+
+        juce::MidiBuffer midi;
+        processor.processBlockBypassed (buffer, midi);
+
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        {
+            std::vector<int> nonZero;
+
+            for (int i = 0; i < blockSize; ++i)
+                if (buffer.getSample (channel, i) != 0.0f)
+                    nonZero.push_back (i);
+
+            EXPECT_EQ (nonZero, std::vector<int> { channel < c.delayedChannels ? latency : 0 }) << "channel " << channel;
+        }
+    }
 }
 
 TEST (PluginProcessor, DefaultEditorSize)

@@ -391,6 +391,11 @@ TEST_F (EditorFixture, FollowsTheSampleRateTheHostPreparesWith)
     processor->prepareToPlay (44100.0, blockSize);
     closeEditor();
     pumpMessages (50);
+
+    // A window opened later starts from the rate prepared last.
+    openEditor();
+    EXPECT_EQ (main().getContainer().sampleRate, 44100.0f);
+    EXPECT_EQ (main().getContainer().getFrequencyScale().getMaxFrequency(), 22050.0f);
 }
 
 // The view toggle and the resize corner show only while the pointer is inside the window.

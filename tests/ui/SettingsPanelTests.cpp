@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -428,6 +429,40 @@ TEST_F (SettingsFixture, ChoosingAMapSetsTheParameterThePreviewAndTheUsersPrefer
     ASSERT_TRUE (pumpMessagesUntil ([&] { return access->preview().getMapIndex() == 0; }, 1000));
 }
 
+// The empty choices that keep room in the host's value range show what they select; a colour map
+// shown is also the user's preferred one.
+TEST_F (SettingsFixture, ChoicesPastTheLastShowWhatTheySelect)
+{
+    createPanel();
+    auto& a = *access;
+    sharedKit::PluginGlobalSettings settings;
+
+    struct Case
+    {
+        const juce::ParameterID& id;
+        std::function<juce::ComboBox&()> box;
+        float padded;
+        const char* shown;
+    };
+
+    const Case cases[] {
+        { IDs::freqScale, [&a]() -> juce::ComboBox& { return a.box ("freqScaleBox"); }, 5.0f, "ERB" },
+        { IDs::fftSize, [&a]() -> juce::ComboBox& { return a.box ("fftSizeBox"); }, 9.0f, "8192" },
+        { IDs::colourMap, [&a]() -> juce::ComboBox& { return a.colourBox(); }, 46.0f, "gray" },
+        { IDs::colourMap, [&a]() -> juce::ComboBox& { return a.colourBox(); }, 127.0f, "gray" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id.getParamID() + " " + juce::String (c.padded));
+        set (c.id, 1.0f);
+        set (c.id, c.padded);
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return c.box().getText() == c.shown; }, 1000)) << c.box().getText();
+    }
+
+    EXPECT_EQ ((int) settings.getSettings().getProperty (sharedKit::PluginGlobalSettings::preferedMap), 1);
+}
+
 TEST_F (SettingsFixture, ArrowsStepThroughTheMenuOrderAndWrapAtBothEnds)
 {
     createPanel();
@@ -588,7 +623,7 @@ TEST_F (SettingsFixture, FrequencySlidersReadAndTakeHertzAtTheCurrentSampleRate)
     // Before the host prepares, the parameter's own texts show.
     EXPECT_FALSE (low.getTextFromValue (1.0).endsWith ("Hz"));
 
-    processor.setRateAndBufferSizeDetails (48000.0, 512);
+    processor.prepareToPlay (48000.0, 512);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return low.getTextFromValue (1.0) == "240 Hz"; }, 1000));
 
     // A value is a percentage of the Nyquist frequency.
@@ -623,7 +658,7 @@ TEST_F (SettingsFixture, FrequencySlidersReadAndTakeHertzAtTheCurrentSampleRate)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return std::abs (low.getValue() - 1.0) < 1.0e-5; }, 1000));
     const auto sliderValue = low.getValue();
     const auto parameterValue = get (IDs::minFreq);
-    processor.setRateAndBufferSizeDetails (96000.0, 512);
+    processor.prepareToPlay (96000.0, 512);
 
     ASSERT_TRUE (pumpMessagesUntil ([&] { return low.getTextFromValue (1.0) == "480 Hz"; }, 1000));
     EXPECT_EQ (low.getValue(), sliderValue);
@@ -803,7 +838,7 @@ TEST_F (SettingsFixture, ScreenshotShowsThePanelAndItsCaptionsInPlace)
     // its children once it is built.
     reference.sendLookAndFeelChange();
     panel->retinaDisplayChanged (*editor->moveDetector, true);
-    processor.setRateAndBufferSizeDetails (48000.0, 512);
+    processor.prepareToPlay (48000.0, 512);
     pumpMessages (2 * SettingsComponent::sampleRatePollIntervalMs);
 
     const auto image = renderComponent (*panel);

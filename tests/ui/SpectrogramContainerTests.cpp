@@ -12,7 +12,9 @@
 #include <chrono>
 #include <csignal>
 #include <future>
+#include <string>
 #include <sys/resource.h>
+#include <utility>
 
 namespace mk::test
 {
@@ -194,6 +196,25 @@ TEST_F (ContainerFixture, ScalesSpanTheRangeOfTheFractionsOfNyquist)
     ASSERT_TRUE (pumpMessagesUntil ([this] { return ! container->getRuler().getTicks().empty()
                                                      && container->getRuler().getTicks().back() == 22050.0f; },
                                     2000));
+}
+
+// The empty choice kept past "ERB" (a host's automation lane at its top, or a preset holding that
+// value) shows what "ERB" shows: the scale of the ruler and the keyboard, and the read-out.
+TEST_F (ContainerFixture, ChoicesPastTheLastScaleShowTheLastScale)
+{
+    auto& freqScale = *processor->parameters.getParameter (ids::freqScale.getParamID());
+    const auto erb = freqScale.convertTo0to1 (4.0f);
+
+    const auto shown = [&] (float normalised)
+    {
+        freqScale.setValueNotifyingHost (freqScale.convertTo0to1 (0.0f));
+        freqScale.setValueNotifyingHost (normalised);
+        container->getSpectrogram().mouseMove (eventAt ({ 300, 200 }));
+        return std::make_pair (container->getFrequencyScale().getScaleType(), container->getReadout().getText().toStdString());
+    };
+
+    for (const auto normalised : { 1.0f, 0.95f })
+        EXPECT_EQ (shown (normalised), shown (erb)) << normalised;
 }
 
 TEST_F (ContainerFixture, ScalesStandAtTheRightEdgeAndTheStripAlongTheBottomOfTheView)
