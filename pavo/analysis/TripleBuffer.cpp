@@ -12,13 +12,13 @@ TripleBuffer::TripleBuffer() noexcept
 
 void TripleBuffer::publish (const ChangedColumns& changes) noexcept
 {
-    back->changes = untakenChanges.including (changes);
-    const auto previous = middle.exchange (toWord (back) | newImageBit, std::memory_order_acq_rel);
-    back = toSlot (previous);
-
-    // Still marked new, the image it held never reached the reader, which still shows an older
-    // one: what that image changed must come along with the next.
-    untakenChanges = (previous & newImageBit) != 0 ? back->changes : ChangedColumns();
+    // Still marked new, the last image has not reached the reader, which will skip it: what it
+    // changed comes along with this one. Should the reader take it meanwhile, this one merely
+    // names more columns than it changed.
+    const auto lastNotTaken = (middle.load (std::memory_order_relaxed) & newImageBit) != 0;
+    publishedChanges = lastNotTaken ? publishedChanges.including (changes) : changes;
+    back->changes = publishedChanges;
+    back = toSlot (middle.exchange (toWord (back) | newImageBit, std::memory_order_acq_rel));
 }
 
 const juce::Image& TripleBuffer::take() noexcept

@@ -17,9 +17,9 @@ namespace mk::pavo
     it is new. Slots and slot pointers each sit on their own 128-byte line, so the two sides never
     share a cache line.
 
-    Each image travels with the columns in which it differs from the image taken before it, so
-    that the reader redraws only those. An image that the reader never took (the writer published
-    again first) passes its changes on to the next one.
+    Each image travels with the columns in which it differs from the image the reader took before
+    it, so that the reader redraws only those: an image that the reader never took (the writer
+    published again first) passes its changes on to the next one.
 */
 class TripleBuffer
 {
@@ -61,7 +61,7 @@ private:
     std::array<Slot, 3> slots;
 
     alignas (lineSize) Slot* back;
-    ChangedColumns untakenChanges;
+    ChangedColumns publishedChanges;
 
     alignas (lineSize) std::atomic<std::uintptr_t> middle;
 

@@ -14,15 +14,6 @@ namespace
 {
 using sharedKit::SafeXmlParser;
 
-/** PAVO_TEST_SEED replays a run; otherwise every run tries new inputs. */
-juce::int64 getSeed()
-{
-    if (const auto* fromEnvironment = std::getenv ("PAVO_TEST_SEED"))
-        return juce::String (fromEnvironment).getLargeIntValue();
-
-    return juce::Time::currentTimeMillis();
-}
-
 juce::MemoryBlock wrap (const std::string& text)
 {
     juce::MemoryOutputStream out;
@@ -147,7 +138,7 @@ struct HostileFixture : ::testing::Test
 
 TEST_F (HostileFixture, RandomlyDamagedChunksRestoreOrChangeNothing)
 {
-    const auto seed = getSeed();
+    const auto seed = getTestSeed();
     std::cout << "seed " << seed << " (PAVO_TEST_SEED replays it)" << std::endl;
     SCOPED_TRACE ("seed " + std::to_string (seed));
     juce::Random random (seed);
@@ -187,7 +178,7 @@ TEST_F (HostileFixture, RandomlyDamagedChunksRestoreOrChangeNothing)
 
 TEST_F (HostileFixture, RandomlyDamagedPresetFilesLoadOrChangeNothing)
 {
-    const auto seed = getSeed();
+    const auto seed = getTestSeed();
     std::cout << "seed " << seed << " (PAVO_TEST_SEED replays it)" << std::endl;
     SCOPED_TRACE ("seed " + std::to_string (seed));
     juce::Random random (seed);

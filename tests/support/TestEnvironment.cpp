@@ -40,6 +40,14 @@ juce::File getArtefactsFolder()
     return folder;
 }
 
+juce::int64 getTestSeed()
+{
+    if (const auto* fromEnvironment = std::getenv ("PAVO_TEST_SEED"))
+        return juce::String (fromEnvironment).getLargeIntValue();
+
+    return juce::Time::currentTimeMillis();
+}
+
 void pumpMessages (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);

@@ -54,4 +54,9 @@ juce::File getTestRootFolder();
 */
 juce::File getArtefactsFolder();
 
+/** The seed of a randomised test: PAVO_TEST_SEED replays a run; otherwise every run tries new
+    inputs. Tests print it.
+*/
+juce::int64 getTestSeed();
+
 } // namespace mk::test
