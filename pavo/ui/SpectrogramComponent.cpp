@@ -276,10 +276,19 @@ void SpectrogramComponent::paint (juce::Graphics& g)
     }
 
     if (image.getWidth() == getWidth() && image.getHeight() == getHeight())
+    {
         g.drawImageAt (image, 0, 0);
+    }
     else
-        g.drawImage (image, getLocalBounds().toFloat(),
-                     juce::RectanglePlacement::stretchToFit | juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yTop);
+    {
+        // Filled as a rectangle rather than drawn as an image: JUCE clips a scaled image's outline
+        // to the repainted area with a slightly open right edge, so a repaint of a few columns
+        // would draw its last one a shade darker than a whole repaint does.
+        const juce::RectanglePlacement placement (juce::RectanglePlacement::stretchToFit | juce::RectanglePlacement::xLeft
+                                                  | juce::RectanglePlacement::yTop);
+        g.setFillType (juce::FillType (image, placement.getTransformToFit (image.getBounds().toFloat(), getLocalBounds().toFloat())));
+        g.fillRect (getLocalBounds());
+    }
 
     if (! readoutActive)
         return;
