@@ -20,21 +20,16 @@ namespace ids = pavo::ParameterIDs;
 
 namespace
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
-
 constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 480;
+constexpr int blockSize = 480; // 10 ms
 
-// Enough for the window manager and a few 40 ms polls of the visibility observer.
-constexpr int windowTimeoutMs = 3000;
+// The window manager, the visibility observer's 40 ms polls, or the image thread drawing what
+// the analysis still holds.
+constexpr int timeoutMs = isSanitizedBuild ? 10000 : 3000;
 
 // The image thread's last tick after the analysis ran dry, and a few vertical blanks to take
 // and paint its image.
-constexpr int settleMs = sanitized ? 1000 : 300;
+constexpr int settleMs = isSanitizedBuild ? 1000 : 300;
 
 /** The view, noting where each paint reaches it. */
 class RecordingView : public pavo::SpectrogramComponent
@@ -61,12 +56,14 @@ protected:
     SpectrogramRepaint()
     {
         processor.prepare (juce::AudioChannelSet::stereo(), sampleRate, blockSize);
+
         // 3 ms a column (1.5 ms in 2x): a vertical blank every 10 ms writes 3 or 4 of them (6 or 7),
         // so that the runs end on odd and even image columns alike.
         processor.setParameter (ids::speed, 50.0f);
 
         // Classic analysis spreads each tone over many rows: more of the picture to get wrong.
         processor.setParameter (ids::mode, 0.0f);
+
         view.setBounds (8, 8, 400, 250);
         window.addAndMakeVisible (view);
 
@@ -87,7 +84,7 @@ protected:
         if (! window.waitUntilMapped())
             return ::testing::AssertionFailure() << "the window never showed";
 
-        if (! pumpMessagesUntil ([this] { return ! processor->isDisplayInactive() && ! view.paintedAreas.empty(); }, windowTimeoutMs))
+        if (! pumpMessagesUntil ([this] { return ! processor->isDisplayInactive() && ! view.paintedAreas.empty(); }, timeoutMs))
             return ::testing::AssertionFailure() << "the view never became active";
 
         return ::testing::AssertionSuccess();
@@ -108,7 +105,7 @@ protected:
         auto& analysis = processor->fftProcessor;
 
         if (! pumpMessagesUntil ([&] { return analysis.getNumFramesReady() == 0 && analysis.getNumSamplesReady() < analysis.getHop(); },
-                                 windowTimeoutMs))
+                                 timeoutMs))
             return ::testing::AssertionFailure() << analysis.getNumFramesReady() << " frames never drawn";
 
         pumpMessages (settleMs);
