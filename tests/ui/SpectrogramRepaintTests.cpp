@@ -190,6 +190,8 @@ TEST_F (SpectrogramRepaint, StaticSweepsOnScreenEqualAWholeRepaint)
 
 TEST_F (SpectrogramRepaint, NothingIsPaintedWhileFrozen)
 {
+    // The host's transport stands still throughout: auto-freeze alone decides.
+    processor.setTransport (false);
     ASSERT_TRUE (showAndPlay());
     playFor (0.5);
 
@@ -203,8 +205,6 @@ TEST_F (SpectrogramRepaint, NothingIsPaintedWhileFrozen)
         { "frozen", true, false },
         { "auto-frozen with the transport stopped", false, true },
     };
-
-    processor.setTransport (false);
 
     for (const auto& c : cases)
     {
