@@ -2,8 +2,9 @@
 // in a real window at the reference size of 1818 x 1000, in each display state: scrolling,
 // sweeping (Static) and frozen. Each iteration runs the message loop for a second; its time is the
 // CPU time that the two threads used meanwhile (per second of wall time), so that the ratios
-// compare the states on the same machine in the same run. Needs a display (Xvfb and a window
-// manager will do).
+// compare the states on the same machine in the same run. Needs a display with a window manager,
+// for example:
+//     xvfb-run -a -s "-screen 0 1920x1200x24" sh -c 'openbox >/dev/null 2>&1 & sleep 1; build/test/bench/display_bench'
 #include "BenchmarkRatios.h"
 
 #include <pavo/analysis/AudioPluginAudioProcessor.h>
@@ -14,6 +15,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <memory>
 #include <thread>
@@ -124,6 +126,7 @@ public:
     }
 
     void* getImageThreadId() const { return processor->imageBuilder.getThreadId(); }
+    juce::Rectangle<int> getEditorBounds() const { return editor->getBounds(); }
 
 private:
     void setPlain (const juce::ParameterID& id, float value)
@@ -207,6 +210,7 @@ int main (int argc, char** argv)
         return 1;
     }
 
+    std::printf ("Editor of %s in a window, a %g Hz tone playing\n", editor.getEditorBounds().toString().toRawUTF8(), toneHz);
     std::vector<mk::bench::RatioGoal> goals;
 
     for (const auto state : { DisplayState::scroll, DisplayState::sweep, DisplayState::frozen })
