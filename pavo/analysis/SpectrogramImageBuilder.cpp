@@ -448,13 +448,13 @@ void SpectrogramImageBuilder::renderColumns (int numColumns)
     jassert (table.size() == ColourStepTable::numColourSteps);
 
     // Silence shows the top colour when the floor lies above the ceiling (an inverted scale).
-    stepColours[ColourStepTable::nothing] = floorDb.load (std::memory_order_relaxed) > ceilingDb.load (std::memory_order_relaxed)
-                                                ? table.getLast()
-                                                : backgroundColour;
+    const auto levels = getLevelRange();
+    stepColours[ColourStepTable::nothing] = levels.floorDb > levels.ceilingDb ? table.getLast() : backgroundColour;
     std::copy (table.begin(), table.begin() + std::min (table.size(), ColourStepTable::numColourSteps), stepColours.begin() + 1);
 
     const auto scrolling = lastScrollMode;
     const auto base = writeColumn < visibleWidth ? 0 : visibleWidth;
+    const auto firstWritten = writeColumn;
 
     const auto ringXOf = [&] (int k)
     {
@@ -581,7 +581,15 @@ void SpectrogramImageBuilder::renderColumns (int numColumns)
 
     *content = { pixelData, ringGeneration, columnsWritten, scrolling };
 
-    tripleBuffer.publish();
+    // A sweep changes only the columns just written; anything else that changed since the last
+    // image may have changed the whole picture.
+    PictureSettings settings { ringGeneration, map, scale.getScaleType(), minHz.load (std::memory_order_relaxed),
+                               maxHz.load (std::memory_order_relaxed), levels.floorDb, levels.ceilingDb };
+    const auto changes = scrolling || ! (settings == publishedSettings) ? ChangedColumns::all()
+                                                                          : ChangedColumns::run (firstWritten - base, numColumns, visibleWidth);
+    publishedSettings = std::move (settings);
+
+    tripleBuffer.publish (changes);
 }
 
 //==============================================================================

@@ -209,6 +209,20 @@ private:
         bool scrolling = false;
     };
 
+    // What the last published image was drawn with; the colour map is held so that a new map
+    // can never take the old one's address.
+    struct PictureSettings
+    {
+        std::uint64_t ringGeneration = 0;
+        std::shared_ptr<const ColourMap> colourMap;
+        int scaleType = -1;
+        float minHz = 0.0f, maxHz = 0.0f, floorDb = 0.0f, ceilingDb = 0.0f;
+
+        bool operator== (const PictureSettings&) const = default;
+    };
+
+    PictureSettings publishedSettings;
+
     std::array<PublishedContent, 3> publishedContents {};
     size_t nextPublishedContent = 0;
     std::uint64_t ringGeneration = 1, columnsWritten = 0;

@@ -149,6 +149,7 @@ void SpectrogramComponent::setHighResolution (bool shouldUseHighResolution)
     highResolution = shouldUseHighResolution;
     updateTiming();
     updateImageSize();
+    repaint();
 }
 
 void SpectrogramComponent::setActive (bool shouldBeActive)
@@ -184,7 +185,35 @@ void SpectrogramComponent::handleVerticalBlank (double timeSeconds)
     const auto columns = secondsPerColumn > 0.0f ? std::min (elapsed, maximumVBlankIntervalSeconds) / (double) secondsPerColumn
                                                  : 0.0;
     displayTick->advance ((float) columns);
-    repaint();
+    showNewImage();
+}
+
+void SpectrogramComponent::showNewImage()
+{
+    auto& images = imageBuilder.getTripleBuffer();
+    const auto& image = images.take();
+    const auto& changes = images.getTakenChanges();
+
+    if (changes.isNothing())
+        return;
+
+    // Columns map onto the view only when the image is drawn unscaled, or at exactly half scale
+    // in 2x rendering; a stretched image, or one of another size than the last, is redrawn whole.
+    const auto scale = highResolution ? 2 : 1;
+    const auto sameSizeAsShown = image.getBounds() == shownImageBounds;
+    shownImageBounds = image.getBounds();
+
+    if (changes.isAll() || ! sameSizeAsShown || image.getWidth() != getWidth() * scale || image.getHeight() != getHeight() * scale)
+    {
+        repaint();
+        return;
+    }
+
+    // Half-scale drawing samples every other image column: a range starting or ending on an odd
+    // column reaches into the view pixel that holds it.
+    for (const auto& range : changes.getRanges())
+        if (! range.isEmpty())
+            repaint (range.getStart() / scale, 0, (range.getEnd() + scale - 1) / scale - range.getStart() / scale, getHeight());
 }
 
 void SpectrogramComponent::updateTiming()
@@ -236,7 +265,9 @@ void SpectrogramComponent::paint (juce::Graphics& g)
 {
     g.setImageResamplingQuality (resamplingQuality);
 
-    const auto& image = imageBuilder.getTripleBuffer().take();
+    // The image the vertical blank took, whose changes it asked to repaint: taking a newer one
+    // here would draw it only where this paint happens to reach.
+    const auto& image = imageBuilder.getTripleBuffer().getTakenImage();
 
     if (! image.isValid())
     {
@@ -245,29 +276,59 @@ void SpectrogramComponent::paint (juce::Graphics& g)
     }
 
     if (image.getWidth() == getWidth() && image.getHeight() == getHeight())
+    {
         g.drawImageAt (image, 0, 0);
+    }
     else
-        g.drawImage (image, getLocalBounds().toFloat(),
-                     juce::RectanglePlacement::stretchToFit | juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yTop);
+    {
+        // Filled as a rectangle rather than drawn as an image: JUCE clips a scaled image's outline
+        // to the repainted area with a slightly open right edge, so a repaint of a few columns
+        // would draw its last one a shade darker than a whole repaint does.
+        const juce::RectanglePlacement placement (juce::RectanglePlacement::stretchToFit | juce::RectanglePlacement::xLeft
+                                                  | juce::RectanglePlacement::yTop);
+        g.setFillType (juce::FillType (image, placement.getTransformToFit (image.getBounds().toFloat(), getLocalBounds().toFloat())));
+        g.fillRect (getLocalBounds());
+    }
 
     if (! readoutActive)
         return;
 
+    g.setColour (juce::Colour (crossHairColour));
+
+    for (const auto& bar : getCrossHairBars())
+        g.fillRect (bar);
+}
+
+std::array<juce::Rectangle<float>, 2> SpectrogramComponent::getCrossHairBars() const
+{
     // Whole pixels, or half pixels when the image has twice the resolution.
     const auto steps = highResolution ? 2.0f : 1.0f;
     const auto thickness = 1.0f / steps;
     const auto x = std::round (mousePosition.x * steps) / steps;
     const auto y = std::round (mousePosition.y * steps) / steps;
 
-    g.setColour (juce::Colour (crossHairColour));
-    g.fillRect (juce::Rectangle<float> (0.0f, y, (float) getWidth(), thickness));
-    g.fillRect (juce::Rectangle<float> (x, 0.0f, thickness, (float) getHeight()));
+    return { juce::Rectangle<float> (0.0f, y, (float) getWidth(), thickness), juce::Rectangle<float> (x, 0.0f, thickness, (float) getHeight()) };
+}
+
+void SpectrogramComponent::repaintCrossHair()
+{
+    // Nothing else repaints the view while the picture stands still (frozen).
+    if (readoutActive)
+        for (const auto& bar : getCrossHairBars())
+            repaint (bar.getSmallestIntegerContainer());
 }
 
 //==============================================================================
 void SpectrogramComponent::storeMousePosition (const juce::MouseEvent& event)
 {
-    mousePosition = { std::clamp (event.position.x, 0.0f, (float) getWidth()), event.position.y };
+    const juce::Point<float> position { std::clamp (event.position.x, 0.0f, (float) getWidth()), event.position.y };
+
+    if (position == mousePosition)
+        return;
+
+    repaintCrossHair();
+    mousePosition = position;
+    repaintCrossHair();
 }
 
 juce::MouseEvent SpectrogramComponent::atStoredPosition (const juce::MouseEvent& event) const
@@ -318,6 +379,7 @@ void SpectrogramComponent::mouseDown (const juce::MouseEvent& event)
         return;
 
     readoutActive = true;
+    repaintCrossHair();
     setMouseCursor (juce::MouseCursor::NoCursor);
     onMouseDownOrDrag (atStoredPosition (event), getFrequencyAtStoredPosition());
 }
@@ -335,6 +397,7 @@ void SpectrogramComponent::mouseDrag (const juce::MouseEvent& event)
 void SpectrogramComponent::mouseUp (const juce::MouseEvent& event)
 {
     storeMousePosition (event);
+    repaintCrossHair();
     readoutActive = false;
     setMouseCursor (juce::MouseCursor::CrosshairCursor);
 

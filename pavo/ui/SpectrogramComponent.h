@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -53,7 +54,9 @@ public:
 
     /** One vertical blank at timeSeconds on JUCE's high-resolution clock. Blanks less than 10 ms
         after the last accepted one are ignored; an accepted one lets the image thread draw the
-        columns of the time that passed, and repaints.
+        columns of the time that passed, takes the image it published last and repaints where that
+        image changed: nothing when there is none (frozen), the columns just written in Static
+        mode, the whole view otherwise.
     */
     void handleVerticalBlank (double timeSeconds);
 
@@ -81,6 +84,10 @@ private:
     void setActive (bool shouldBeActive);
     void updateTiming();
     void updateImageSize();
+    void showNewImage();
+
+    std::array<juce::Rectangle<float>, 2> getCrossHairBars() const;
+    void repaintCrossHair();
 
     void storeMousePosition (const juce::MouseEvent&);
     juce::MouseEvent atStoredPosition (const juce::MouseEvent&) const;
@@ -98,6 +105,7 @@ private:
     float secondsPerColumn = 0.0f;
     int hop = 0;
     juce::Graphics::ResamplingQuality resamplingQuality = juce::Graphics::lowResamplingQuality;
+    juce::Rectangle<int> shownImageBounds;
 
     juce::AudioParameterChoice* modeParameter = nullptr;
     juce::AudioParameterChoice* fftSizeParameter = nullptr;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <vector>
 
 namespace mk::test
 {
@@ -856,6 +857,88 @@ TEST (SpectrogramImageBuilder, PublishedImageIsAlwaysTheVisiblePartOfTheRing)
     }
 
     EXPECT_GT (checked, 100);
+}
+
+// A reader that redraws only the columns each taken image names as changed must always show
+// exactly the newest image: through sweeps that wrap, scrolling, mode switches, resizes, new
+// colour maps and levels, and images the reader never took.
+TEST (SpectrogramImageBuilder, RedrawingOnlyThePublishedChangesShowsTheNewestImage)
+{
+    const auto seed = getRandomSeed();
+    juce::Random random (seed);
+
+    ImagePipeline pipeline;
+    auto& builder = pipeline.builder;
+    builder.setFloorDb (-100.0f);
+    builder.setCeilingDb (0.0f);
+
+    auto scrolling = false;
+    builder.setScrollMode (scrolling);
+    builder.setSize (12, 9);
+
+    constexpr float rates[] = { 0.5f, 1.0f, 1.0f, 2.0f, 3.0f, 5.0f, 15.0f };
+    constexpr int widths[] = { 6, 12, 13, 24 };
+    juce::Image shown;
+    auto partial = 0;
+
+    for (int step = 0; step < 400; ++step)
+    {
+        // Mostly Static: a sweep is what gets redrawn in parts.
+        if (random.nextInt (scrolling ? 20 : 80) == 0)
+            builder.setScrollMode (scrolling = ! scrolling);
+
+        if (random.nextInt (40) == 0)
+            builder.setSize (widths[random.nextInt (4)], 9 + random.nextInt (2));
+
+        if (random.nextInt (30) == 0)
+            builder.setColourMap (std::make_unique<ColourMap> (random.nextInt (4)));
+
+        if (random.nextInt (40) == 0)
+            builder.setCeilingDb (-10.0f * (float) random.nextInt (3));
+
+        // Noise of a random level, so that neighbouring columns differ.
+        auto samples = makeNoise (16 * pipeline.analysis.getHop(), random.nextInt64());
+
+        for (auto& sample : samples)
+            sample *= std::pow (10.0f, -random.nextFloat() * 5.0f);
+
+        pipeline.makeFrames (samples);
+        builder.processTick (rates[random.nextInt (7)]);
+        popAllFrames (pipeline.analysis);
+
+        if (random.nextInt (3) == 0)
+            continue;
+
+        const auto& image = builder.getTripleBuffer().take();
+        const auto& changes = builder.getTripleBuffer().getTakenChanges();
+        const auto what = "step " + std::to_string (step) + (scrolling ? ", Scroll" : ", Static");
+
+        if (! image.isValid())
+            continue;
+
+        if (changes.isAll() || shown.getBounds() != image.getBounds())
+        {
+            shown = image.createCopy();
+        }
+        else
+        {
+            for (const auto& range : changes.getRanges())
+            {
+                juce::Graphics g (shown);
+                g.drawImage (image, range.getStart(), 0, range.getLength(), image.getHeight(),
+                             range.getStart(), 0, range.getLength(), image.getHeight());
+            }
+
+            partial += changes.isNothing() ? 0 : 1;
+        }
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                ASSERT_EQ (pixel (shown, x, y), pixel (image, x, y)) << what << ", x " << x << ", y " << y;
+    }
+
+    // Most of it must have been redrawn in parts, or the test proves little.
+    EXPECT_GT (partial, 50);
 }
 
 } // namespace mk::test

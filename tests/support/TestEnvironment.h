@@ -8,6 +8,15 @@
 namespace mk::test
 {
 
+/** True in the sanitizer builds, which run everything several times slower: waits for threads
+    and windows allow for it.
+*/
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool isSanitizedBuild = true;
+#else
+constexpr bool isSanitizedBuild = false;
+#endif
+
 /** Sets an environment variable for the lifetime of the object, then restores it. */
 class ScopedEnvironmentVariable
 {

@@ -19,18 +19,12 @@ using pavo::SpectrogramComponent;
 
 namespace
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
-
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 480; // 10 ms
 constexpr double toneHz = 1000.0;
 
 // The view must show what it is fed within a second (the sanitizers slow everything down).
-constexpr int showTimeoutMs = sanitized ? 8000 : 1000;
+constexpr int showTimeoutMs = isSanitizedBuild ? 8000 : 1000;
 
 // Enough for the window manager and a few 40 ms polls of the visibility observer.
 constexpr int windowTimeoutMs = 3000;
