@@ -143,14 +143,18 @@ void AudioPluginAudioProcessor::onPrepareToPlay (double sampleRate, int maximumB
     if (! (sampleRate > 0.0))
         return;
 
-    if (! sharedKit::approximatelyEqual (sampleRate, lastSampleRate))
-    {
-        lastSampleRate = sampleRate;
-        onSampleRateChanged.callIfSet (sampleRate);
-    }
+    const auto changed = ! sharedKit::approximatelyEqual (sampleRate, lastSampleRate);
 
+    if (changed)
+        lastSampleRate = sampleRate;
+
+    // The analysis takes the rate before the editor is told: an editor that reads the display
+    // rate once its callback is in place has then either been called or reads the new rate.
     if (! sharedKit::approximatelyEqual (fftProcessor.getSampleRate(), lastSampleRate))
         fftProcessor.setSampleRate (lastSampleRate);
+
+    if (changed)
+        onSampleRateChanged.callIfSet (sampleRate);
 
     // Storage only grows, so a later, smaller announcement keeps what a larger one allocated.
     const auto numSamples = std::max (0, maximumBlockSize);

@@ -49,6 +49,12 @@ public:
 
     /** The host's preparing thread. */
     void onPrepareToPlay (double sampleRate, int maximumBlockSize) override;
+
+    /** The rate the analysis works at, and so the picture: its default until the host prepares
+        with a usable rate. The editor's ruler, keyboard and slider texts follow it.
+    */
+    double getDisplaySampleRate() const noexcept override { return fftProcessor.getSampleRate(); }
+
     int getMaxLatencySamples (const juce::dsp::ProcessSpec&) override { return 0; }
 
     /** Audio thread: allocates nothing (unless a block is longer than announced in prepare) and

@@ -100,18 +100,13 @@ MainComponent::MainComponent (sharedKit::PluginEditor& editor, AudioPluginAudioP
     {
         juce::MessageManager::callAsync ([safeContainer, rate]
         {
-            auto* target = safeContainer.getComponent();
-
-            if (target == nullptr || rate <= 0.0)
-                return;
-
-            if (! sharedKit::approximatelyEqual ((float) rate, target->sampleRate))
-            {
-                target->sampleRate = (float) rate;
-                target->updateRange();
-            }
+            if (auto* target = safeContainer.getComponent())
+                target->setSampleRate (rate);
         });
     };
+
+    // A rate prepared since the container read it, before the callback was in place, told no one.
+    container.setSampleRate (processor.getDisplaySampleRate());
 
     addMouseListener (this, true);
     setOpaque (true);

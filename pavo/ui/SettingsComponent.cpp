@@ -240,7 +240,7 @@ void SettingsComponent::updateFreqSliderTextFunctions (double sampleRate)
 
 void SettingsComponent::timerCallback()
 {
-    const auto sampleRate = processor.getPreparedSampleRate();
+    const auto sampleRate = processor.getDisplaySampleRate();
 
     if (! sharedKit::approximatelyEqual (sampleRate, lastSampleRate))
     {

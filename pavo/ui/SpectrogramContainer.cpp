@@ -4,6 +4,7 @@
 #include "UiUtils.h"
 
 #include <pavo/analysis/ParameterIDs.h>
+#include <sharedKit/processor/JuceCompat.h>
 
 #include <chrono>
 #include <cmath>
@@ -62,7 +63,7 @@ SpectrogramContainer::SpectrogramContainer (AudioPluginAudioProcessor& processor
     : processor (processorToUse),
       spectrogram (processorToUse, fftProcessor, imageBuilder),
       cleanViewValue (processorToUse.view.cleanViewMode.getPropertyAsValue()),
-      sampleRate ((float) processorToUse.getPreparedSampleRate())
+      sampleRate ((float) processorToUse.getDisplaySampleRate())
 {
     setOpaque (true);
 
@@ -151,6 +152,15 @@ void SpectrogramContainer::updateRange()
     const auto lo = juce::jlimit (0.0f, std::max (0.0f, nyquist), nyquist * minFraction);
     const auto hi = juce::jlimit (lo, std::max (lo, nyquist), nyquist * maxFraction);
     frequencyScale.setRange (lo, hi);
+}
+
+void SpectrogramContainer::setSampleRate (double rate)
+{
+    if (! (rate > 0.0) || sharedKit::approximatelyEqual ((float) rate, sampleRate))
+        return;
+
+    sampleRate = (float) rate;
+    updateRange();
 }
 
 void SpectrogramContainer::resized()

@@ -73,6 +73,11 @@ public:
     /** The range of both scales from sampleRate and the "minFreq" and "maxFreq" fractions. */
     void updateRange();
 
+    /** A new sampleRate, then updateRange; a rate that is not positive, or hardly differs, changes
+        nothing.
+    */
+    void setSampleRate (double rate);
+
     /** "1000.00Hz (B4 +21cents)": the frequency, then between 20 and 10000 Hz the nearest note,
         with its octave numbered as this host does, and the deviation from it.
     */
@@ -119,7 +124,7 @@ private:
     std::unique_ptr<juce::ParameterAttachment> freezeAttachment;
 
 public:
-    /** The host's sample rate, stored by the main component when it changes; then updateRange. */
+    /** The rate the analysis works at (see setSampleRate), which the main component follows. */
     float sampleRate;
 
 private:

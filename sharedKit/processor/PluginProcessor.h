@@ -98,11 +98,13 @@ public:
     juce::AudioParameterChoice* getChoiceParameter (const juce::String& parameterID) const;
     juce::AudioParameterBool* getBoolParameter (const juce::String& parameterID) const;
 
-    /** Any thread: the sample rate of the last prepareToPlay with a positive rate, 0 before one.
-        The message thread reads this, never getSampleRate, which the host's preparing thread
-        writes unguarded.
+    /** Any thread: the sample rate an editor labels frequencies with. Here the rate of the last
+        prepareToPlay with a positive rate, 0 before one; a product that works at a rate of its own
+        before the host prepares answers that instead, so that its editor never shows an empty
+        range. The message thread reads this, never getSampleRate, which the host's preparing
+        thread writes unguarded.
     */
-    double getPreparedSampleRate() const noexcept { return preparedSampleRate.load(); }
+    virtual double getDisplaySampleRate() const noexcept { return preparedSampleRate.load(); }
 
     int getDefaultEditorWidth() const;
     int getDefaultEditorHeight() const;

@@ -19,6 +19,13 @@ ProductProcessorHarness::ProductProcessorHarness()
     processor->setPlayHead (&playHead);
 }
 
+ProductProcessorHarness::ProductProcessorHarness (std::unique_ptr<pavo::AudioPluginAudioProcessor> made)
+    : processor (std::move (made))
+{
+    processor->addParameterListeners();
+    processor->setPlayHead (&playHead);
+}
+
 ProductProcessorHarness::~ProductProcessorHarness()
 {
     processor->setPlayHead (nullptr);

@@ -13,6 +13,11 @@ class ProductProcessorHarness
 {
 public:
     ProductProcessorHarness();
+
+    /** A processor the test made itself, of a class of its own: the post-construction hook runs
+        here, as the plug-in entry runs it.
+    */
+    explicit ProductProcessorHarness (std::unique_ptr<pavo::AudioPluginAudioProcessor> made);
     ~ProductProcessorHarness();
 
     pavo::AudioPluginAudioProcessor& operator*() const noexcept { return *processor; }

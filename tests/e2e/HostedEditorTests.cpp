@@ -153,6 +153,41 @@ juce::Point<int> viewToggleCentre (int width)
     return { width - margin - button / 2, margin + button / 2 };
 }
 
+/** The ruler's and the keyboard's strip at the right edge of the plug-in's window (each scale is at
+    least 30 pixels wide), above the resize corner.
+*/
+juce::Image getScalesStrip (const juce::Image& shot)
+{
+    const auto width = std::min (60, shot.getWidth());
+    return shot.getClippedImage ({ shot.getWidth() - width, 0, width, shot.getHeight() * 4 / 5 }).createCopy();
+}
+
+/** Pixels drawn light on the scales' dark background: labels and white keys. */
+int countLightPixels (const juce::Image& image)
+{
+    auto count = 0;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            count += image.getPixelAt (x, y).getBrightness() > 0.5f ? 1 : 0;
+
+    return count;
+}
+
+int countDifferentPixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return a.getWidth() * a.getHeight();
+
+    auto count = 0;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+
+    return count;
+}
+
 /** One hosted instance, prepared and fed by a 1 kHz sine, and a place for its editor. */
 class HostedEditor : public ::testing::Test
 {
@@ -338,6 +373,48 @@ TEST_F (HostedEditor, DrawsAtOnceWhenOpenedWithTheScalesShown)
     play();
     openEditor();
     EXPECT_TRUE (waitForToneRow (1, Columns::leftmost, "hosted-tone-with-scales", 2000));
+}
+
+// A host may open the window before it first prepares (a session loaded with the plug-in switched
+// off): the wrapper then knows the host's rate, but the plug-in has not been prepared with it. The
+// ruler and the keyboard are drawn all the same, at the rate the analysis works at until then, and
+// move when the host prepares.
+TEST_F (HostedEditor, DrawsTheRulerAndTheKeyboardBeforeTheHostFirstPrepares)
+{
+    const auto unprepared = host.createInstance (sampleRate, blockSize);
+    ASSERT_NE (unprepared, nullptr) << host.getLastError();
+
+    for (const auto* name : { "Show Ruler", "Show Piano" })
+        findParameter (*unprepared, name)->setValueNotifyingHost (1.0f);
+
+    HostedEditorWindow window (*unprepared, editorPosition);
+    juce::Image before;
+
+    EXPECT_TRUE (pumpMessagesUntil ([&]
+                                    {
+                                        const auto shot = window.capture();
+                                        before = shot.isNull() ? juce::Image() : getScalesStrip (shot);
+                                        return before.isValid() && countLightPixels (before) > 100;
+                                    },
+                                    3000))
+        << "light pixels: " << (before.isValid() ? countLightPixels (before) : -1);
+
+    unprepared->prepareToPlay (2.0 * sampleRate, blockSize);
+    juce::Image after;
+
+    EXPECT_TRUE (pumpMessagesUntil ([&]
+                                    {
+                                        const auto shot = window.capture();
+                                        after = shot.isNull() ? juce::Image() : getScalesStrip (shot);
+                                        return after.isValid() && countLightPixels (after) > 100 && countDifferentPixels (before, after) > 100;
+                                    },
+                                    3000))
+        << "the scales did not move to the prepared rate";
+
+    if (after.isValid())
+        (void) saveScreenshot (after, "hosted-scales-after-the-first-prepare.png");
+
+    unprepared->releaseResources();
 }
 
 // Each view keeps its own size, in the host's project too.
