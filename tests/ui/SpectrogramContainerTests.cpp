@@ -617,21 +617,19 @@ TEST_F (ContainerFixture, ClosingTheDisplayWhileAnExportIsWrittenLeavesAComplete
     showInWindow();
 
     const auto file = folder.getChildFile ("closing.png");
-    container->writeSnapshot (file);
+    const auto written = container->writeSnapshot (file);
     window = nullptr;
     container = nullptr;
 
-    // A write still under way may yet end: whatever it does then happens within this test.
-    pumpMessagesUntil ([&file] { return file.existsAsFile(); }, exportTimeoutMs);
+    // The container waited for its write as it went: at once, before any message or any wait of
+    // the test's own, the write has ended and the file is there, whole and alone.
+    ASSERT_EQ (written.wait_for (std::chrono::seconds (0)), std::future_status::ready) << "the write outlived the container";
+    EXPECT_TRUE (written.get());
 
     juce::Array<juce::File> entries;
     folder.get().findChildFiles (entries, juce::File::findFilesAndDirectories, false, "*");
-
-    if (! entries.isEmpty())
-    {
-        EXPECT_EQ (entries, juce::Array<juce::File> { file }) << "no temporary file is left";
-        EXPECT_EQ (loadImage (file).getBounds(), juce::Rectangle<int> (0, 0, 3636, 2000));
-    }
+    EXPECT_EQ (entries, juce::Array<juce::File> { file }) << "no temporary file is left";
+    EXPECT_EQ (loadImage (file).getBounds(), juce::Rectangle<int> (0, 0, 3636, 2000));
 }
 
 TEST_F (ContainerFixture, AFolderOfTheChosenNameIsRefusedWithoutAsking)
