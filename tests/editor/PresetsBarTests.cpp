@@ -408,26 +408,39 @@ TEST_F (PresetsBarTest, MenuOpensUnderTheNameAndAnAnswerAfterTheBarIsGoneDoesNot
     bar->addToDesktop (0);
     bar->setVisible (true);
 
-    // A menu closes itself at its first check, 50 ms after it opened, while no window of its
-    // process has had the focus: as a host's window has it, this one takes it first.
-    bar->toFront (true);
-    ASSERT_TRUE (pumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }, 3000));
+    // An open menu closes itself on what the window system reports while messages run: no window
+    // of its process in front (a focus event JUCE has not read yet counts as none), or a move of
+    // a window around its target (the window manager still settling the bar's frame). So the
+    // menu is opened, looked at and answered with no message handled in between, and the click
+    // goes straight to the bar: the button's own click is a posted message.
+    const auto openMenu = [&bar]
+    {
+        bar->buttonClicked (&bar->getPresetNameButton());
+        return juce::Component::SafePointer<juce::Component> (juce::Component::getCurrentlyModalComponent());
+    };
 
-    bar->getPresetNameButton().triggerClick();
-    // Seen as soon as it is up: a menu in a test window can still close itself a moment later
-    // when the window manager moves the focus around under load, which is not what this checks.
-    ASSERT_TRUE (pumpMessagesUntil ([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }, 3000));
-    juce::PopupMenu::dismissAllActiveMenus();
+    auto menu = openMenu();
+    const auto* window = menu.getComponent();
+    ASSERT_TRUE (window != nullptr);
+    const auto nameArea = bar->getPresetNameButton().getScreenBounds();
+    EXPECT_EQ (window->getScreenBounds().getTopLeft(), nameArea.getBottomLeft());
+    EXPECT_GE (window->getWidth(), nameArea.getWidth());
     EXPECT_EQ (bar->getPresetPaths(), juce::StringArray (preset.getFullPathName()));
 
-    pumpMessages (50);
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+    ASSERT_TRUE (pumpMessagesUntil ([&menu] { return menu == nullptr; }, 3000));
     EXPECT_EQ (manager.getCurrentPresetFile(), juce::File()); // dismissed: nothing chosen
 
-    bar->getPresetNameButton().triggerClick();
-    pumpMessages (100);
+    // The preset's own item, chosen once the bar is gone.
+    menu = openMenu();
+    ASSERT_TRUE (menu != nullptr);
+    const auto presetItemId = bar->getFirstPresetItemId();
     bar.reset();
-    juce::PopupMenu::dismissAllActiveMenus();
-    pumpMessages (50);
+    auto* openWindow = menu.getComponent();
+    ASSERT_TRUE (openWindow != nullptr && openWindow->isCurrentlyModal (false));
+    openWindow->exitModalState (presetItemId);
+    ASSERT_TRUE (pumpMessagesUntil ([&menu] { return menu == nullptr; }, 3000));
+    EXPECT_EQ (manager.getCurrentPresetFile(), juce::File());
 
     PresetsBar::menuItemChosen (5, nullptr);
     EXPECT_EQ (manager.getCurrentPresetFile(), juce::File());
