@@ -401,9 +401,18 @@ struct FileTableTest : public ::testing::Test
         table.setSize (300, 300);
     }
 
+    /** The scan has ended and the table shows its three rows. The list counts what the scan thread
+        found at once, but the table takes it in only with the list's change message, which may
+        still be on its way: rows shown before it are those of an earlier message.
+    */
     bool waitUntilListed()
     {
-        return pumpMessagesUntil ([this] { return ! table.directoryContentsList.isStillLoading() && table.getNumRows() == 3; }, scanTimeoutMs);
+        return pumpMessagesUntil ([this]
+                                  {
+                                      return ! table.directoryContentsList.isStillLoading() && table.getNumRows() == 3
+                                             && cell (2, NameTable::kindColumn) != nullptr;
+                                  },
+                                  scanTimeoutMs);
     }
 
     TableLabel* cell (int row, int columnId)
