@@ -96,9 +96,9 @@ bool movePointerTo (juce::Component& component, juce::Point<int> localPosition)
     if (peer == nullptr)
         return false;
 
-    // Window managers settle a new window's place after JUCE first asks for it.
+    // Window managers settle a new window's place after JUCE first asks for it; a short wait
+    // mostly saves aiming twice (below).
     pumpMessages (50);
-    const auto target = component.localPointToGlobal (localPosition);
 
     const auto arriveAt = [topLevel, peer] (juce::Point<int> position)
     {
@@ -118,12 +118,15 @@ bool movePointerTo (juce::Component& component, juce::Point<int> localPosition)
     // A pointer that does not move sends no event, and components that appeared under it since
     // its last move would not know that it is over them: always arrive with a move. Windows of
     // tests running beside this one may be placed over ours by the window manager, so raise ours
-    // and try again.
+    // and try again. On a busy machine JUCE may learn where the manager put the window only while
+    // the pointer is on its way: it then lands beside the point aimed at, so aim again.
     for (int attempt = 0; attempt < 5; ++attempt)
     {
         topLevel->toFront (false);
+        const auto target = component.localPointToGlobal (localPosition);
 
-        if (arriveAt (target + juce::Point<int> (1, 1)) && arriveAt (target))
+        if (arriveAt (target + juce::Point<int> (1, 1)) && arriveAt (target)
+            && component.localPointToGlobal (localPosition) == target)
             return true;
     }
 
