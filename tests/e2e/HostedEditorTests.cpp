@@ -174,20 +174,6 @@ int countLightPixels (const juce::Image& image)
     return count;
 }
 
-int countDifferentPixels (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return a.getWidth() * a.getHeight();
-
-    auto count = 0;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-
-    return count;
-}
-
 /** One hosted instance, prepared and fed by a 1 kHz sine, and a place for its editor. */
 class HostedEditor : public ::testing::Test
 {
@@ -406,7 +392,7 @@ TEST_F (HostedEditor, DrawsTheRulerAndTheKeyboardBeforeTheHostFirstPrepares)
                                     {
                                         const auto shot = window.capture();
                                         after = shot.isNull() ? juce::Image() : getScalesStrip (shot);
-                                        return after.isValid() && countLightPixels (after) > 100 && countDifferentPixels (before, after) > 100;
+                                        return before.isValid() && after.isValid() && countLightPixels (after) > 100 && countDifferentPixels (before, after) > 100;
                                     },
                                     3000))
         << "the scales did not move to the prepared rate";

@@ -2,6 +2,7 @@
 
 #include <sharedKit/editor/PlatformWindowing.h>
 
+#include <algorithm>
 #include <iostream>
 
 namespace mk::test
@@ -283,6 +284,20 @@ bool saveScreenshot (const juce::Image& image, const juce::String& fileName)
 
     std::cout << "Screenshot: " << file.getFullPathName() << std::endl;
     return true;
+}
+
+int countDifferentPixels (const juce::Image& a, const juce::Image& b)
+{
+    const juce::Image::BitmapData first (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData second (b, juce::Image::BitmapData::readOnly);
+    auto count = 0;
+
+    for (int y = 0; y < std::min (first.height, second.height); ++y)
+        for (int x = 0; x < std::min (first.width, second.width); ++x)
+            if (first.getPixelColour (x, y) != second.getPixelColour (x, y))
+                ++count;
+
+    return count;
 }
 
 FakeBrowserOpener::FakeBrowserOpener()

@@ -122,6 +122,9 @@ juce::Image renderComponent (juce::Component& component);
 */
 [[nodiscard]] bool saveScreenshot (const juce::Image& image, const juce::String& fileName);
 
+/** How many pixels of the area both images cover differ between them. */
+int countDifferentPixels (const juce::Image& a, const juce::Image& b);
+
 /** Counts what reaches the host from one parameter: value changes and gesture starts and ends. */
 struct HostRecord : public juce::AudioProcessorParameter::Listener
 {

@@ -124,20 +124,6 @@ juce::Image loadImage (const juce::File& file)
     return juce::ImageFileFormat::loadFrom (file);
 }
 
-int countDifferentPixels (const juce::Image& a, const juce::Image& b)
-{
-    const juce::Image::BitmapData first (a, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData second (b, juce::Image::BitmapData::readOnly);
-    auto count = 0;
-
-    for (int y = 0; y < std::min (first.height, second.height); ++y)
-        for (int x = 0; x < std::min (first.width, second.width); ++x)
-            if (first.getPixelColour (x, y) != second.getPixelColour (x, y))
-                ++count;
-
-    return count;
-}
-
 // The PNG signature: what a complete image file starts with.
 bool isPng (const juce::File& file)
 {
